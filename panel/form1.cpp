@@ -1,0 +1,410 @@
+#include "panel/form1.h"
+
+#include "panel/colourcode.h"
+#include "panel/colournametable.h"
+#include "platform/colourvalue.h"
+#include "platform/designfont.h"
+#include "platform/messagebox.h"
+#include "platform/twips.h"
+
+#include <QIcon>
+#include <utility>
+
+namespace panel {
+
+using namespace platform;
+
+namespace {
+
+// Shown when a code box holds a character that is not a hexadecimal digit.
+const QString RefusalMessage = QStringLiteral("0～9,A～Fの文字以外は入力出来ません");
+
+Label *makeLabel(QWidget *parent, const QString &caption, int left, int top, int width,
+                 int height, const QFont &font)
+{
+    auto *label = new Label(caption, parent);
+    label->setFont(font);
+    label->setPlaceTwips(left, top, width, height);
+    return label;
+}
+
+ScrollBar *makeSlider(QWidget *parent, int top, int value)
+{
+    auto *bar = new ScrollBar(parent);
+    // The design value is where the slider stands when the window loads; it is not an
+    // assignment, and raises nothing (no handler is connected yet either).
+    bar->QScrollBar::setValue(value);
+    placeTwips(bar, 360, top, 1815, 255);
+    return bar;
+}
+
+template <typename Box>
+Box *makeBox(QWidget *parent, const QString &text, int left, int top, int width, int height,
+             const QFont &font)
+{
+    auto *box = new Box(parent);
+    box->setFont(font);
+    box->setText(text);
+    placeTwips(box, left, top, width, height);
+    return box;
+}
+
+CommandButton *makeButton(QWidget *parent, const QString &caption, int left, int top, int width,
+                          int height, const QFont &font)
+{
+    auto *button = new CommandButton(caption, parent);
+    button->setFont(font);
+    placeTwips(button, left, top, width, height);
+    return button;
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("PIGMORA"));
+    setWindowIcon(QIcon(QStringLiteral(":/pigmora/pigmora.svg")));
+    setFont(designFont(9));
+    // The size is the client area; the window system adds its frame around it. A fixed
+    // size gives the fixed single border, and no maximise button is offered.
+    setClientSizeTwips(2400, 7110);
+    setPlaceTwips(45, 330);
+
+    buildControls();
+    wireEvents();
+    wireHelpMessages();
+    HScroll1->setFocus();
+}
+
+void Form1::buildControls()
+{
+    const QFont gothic9 = designFont(9);
+    const QFont gothic825 = designFont(8.25);
+    // The value labels use the window's own font: the proportional gothic.
+    QFont windowFont(DesignProportionalFont);
+    windowFont.setPointSizeF(9);
+
+    Frame1 = new Frame(QStringLiteral("背景色"), this);
+    Frame1->setFont(gothic9);
+    placeTwips(Frame1, 0, 60, 2295, 1335);
+    Label1 = makeLabel(Frame1, QStringLiteral("赤"), 120, 240, 375, 255, gothic9);
+    Label2 = makeLabel(Frame1, QStringLiteral("緑"), 120, 600, 375, 255, gothic9);
+    Label3 = makeLabel(Frame1, QStringLiteral("青"), 120, 960, 375, 255, gothic9);
+    HScroll1 = makeSlider(Frame1, 240, 255);
+    HScroll2 = makeSlider(Frame1, 600, 255);
+    HScroll3 = makeSlider(Frame1, 960, 255);
+
+    Label11 = makeLabel(this, QStringLiteral("#"), 120, 1480, 135, 255, gothic9);
+    Text2 = makeBox<TextBox>(this, QStringLiteral("FFFFFF"), 240, 1440, 650, 270, gothic9);
+    Label7 = makeLabel(this, QStringLiteral("#FFFFFF"), 960, 1480, 1320, 180, gothic9);
+    Label13 = makeLabel(this, QStringLiteral("Br："), 60, 1715, 375, 255, gothic9);
+    Label14 = makeLabel(this, QStringLiteral("Bg："), 840, 1715, 375, 255, gothic9);
+    Label15 = makeLabel(this, QStringLiteral("Bb："), 1650, 1715, 375, 255, gothic9);
+    Label19 = makeLabel(this, QStringLiteral("111"), 390, 1715, 375, 255, windowFont);
+    Label20 = makeLabel(this, QStringLiteral("111"), 1185, 1715, 375, 255, windowFont);
+    Label21 = makeLabel(this, QStringLiteral("111"), 2040, 1715, 495, 255, windowFont);
+    Line2 = new Line(this, 0, 1920, 2300, 1920);
+
+    Frame2 = new Frame(QStringLiteral("文字色"), this);
+    Frame2->setFont(gothic9);
+    placeTwips(Frame2, 0, 2160, 2295, 1335);
+    Label4 = makeLabel(Frame2, QStringLiteral("赤"), 120, 240, 255, 255, gothic9);
+    Label5 = makeLabel(Frame2, QStringLiteral("緑"), 120, 600, 255, 255, gothic9);
+    Label6 = makeLabel(Frame2, QStringLiteral("青"), 120, 960, 255, 255, gothic9);
+    HScroll4 = makeSlider(Frame2, 240, 0);
+    HScroll5 = makeSlider(Frame2, 600, 0);
+    HScroll6 = makeSlider(Frame2, 960, 0);
+
+    Label12 = makeLabel(this, QStringLiteral("#"), 120, 3550, 135, 255, gothic9);
+    Text4 = makeBox<TextBox>(this, QStringLiteral("000000"), 240, 3520, 650, 270, gothic9);
+    Label8 = makeLabel(this, QStringLiteral("#000000"), 960, 3550, 1080, 195, gothic9);
+    Label16 = makeLabel(this, QStringLiteral("Fr："), 60, 3870, 375, 255, gothic9);
+    Label17 = makeLabel(this, QStringLiteral("Fg："), 840, 3870, 375, 255, gothic9);
+    Label18 = makeLabel(this, QStringLiteral("Fb："), 1650, 3870, 375, 255, gothic9);
+    Label22 = makeLabel(this, QStringLiteral("111"), 390, 3870, 375, 255, windowFont);
+    Label23 = makeLabel(this, QStringLiteral("111"), 1185, 3870, 375, 255, windowFont);
+    Label24 = makeLabel(this, QStringLiteral("111"), 2040, 3870, 375, 255, windowFont);
+    Line1 = new Line(this, 0, 4080, 2300, 4080);
+
+    Label9 = makeLabel(this, QStringLiteral("font-image"), 120, 4200, 2235, 495, gothic9);
+    Command1 = makeButton(this, QStringLiteral("フォント"), 1440, 4670, 930, 255, gothic825);
+    Text1 = makeBox<TextBox>(this, QStringLiteral("入力域"), 0, 4920, 2370, 270, gothic9);
+    Command6 = makeButton(this, QStringLiteral("スポイト"), 1080, 5260, 1215, 240, gothic825);
+    Label10 = makeLabel(this, QStringLiteral("ImageView:"), 105, 5280, 975, 255, gothic9);
+    Text3 = makeBox<MultiLineTextBox>(this, QStringLiteral("出力域"), 0, 5520, 2370, 1305,
+                                      designFont(12));
+
+    Command3 = makeButton(this, QStringLiteral("<"), 0, 6840, 245, 255, gothic9);
+    Command2 = makeButton(this, QStringLiteral("Info"), 240, 6840, 615, 255, designFont(6.75));
+    Command5 = makeButton(this, QStringLiteral("MEMO"), 840, 6840, 690, 255, gothic9);
+    Command4 = makeButton(this, QStringLiteral("閉じる"), 1560, 6840, 853, 255, gothic9);
+
+    // Keyboard focus order, the sliders of each group first, then its code box.
+    QWidget *order[] = {HScroll1, HScroll2, HScroll3, Text2,    HScroll4, HScroll5,
+                        HScroll6, Text4,    Command1, Text1,    Command6, Text3,
+                        Command3, Command2, Command5, Command4};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void Form1::wireEvents()
+{
+    connect(HScroll1, &ScrollBar::Change, this, &Form1::HScroll1_Change);
+    connect(HScroll2, &ScrollBar::Change, this, &Form1::HScroll2_Change);
+    connect(HScroll3, &ScrollBar::Change, this, &Form1::HScroll3_Change);
+    connect(HScroll4, &ScrollBar::Change, this, &Form1::HScroll4_Change);
+    connect(HScroll5, &ScrollBar::Change, this, &Form1::HScroll5_Change);
+    connect(HScroll6, &ScrollBar::Change, this, &Form1::HScroll6_Change);
+    connect(Text1, &TextBox::Change, this, &Form1::Text1_Change);
+    connect(Text2, &TextBox::Change, this, &Form1::Text2_Change);
+    connect(Text3, &MultiLineTextBox::Change, this, &Form1::Text3_Change);
+    connect(Text4, &TextBox::Change, this, &Form1::Text4_Change);
+    connect(Command1, &CommandButton::Click, this, &Form1::Command1_Click);
+    connect(Command2, &CommandButton::Click, this, &Form1::Command2_Click);
+    connect(Command3, &CommandButton::Click, this, &Form1::Command3_Click);
+    connect(Command4, &CommandButton::Click, this, &Form1::Command4_Click);
+    connect(Command5, &CommandButton::Click, this, &Form1::Command5_Click);
+    connect(Command6, &CommandButton::Click, this, &Form1::Command6_Click);
+}
+
+void Form1::wireHelpMessages()
+{
+    // Each of these labels explains itself on a double-click; no other label answers.
+    // "Fb：" and Label7 carry the code messages, as they always have.
+    const std::pair<Label *, const char *> help[] = {
+        {Label13, "Back color 'RED'"},     {Label14, "Back color 'GREEN'"},
+        {Label15, "Back color 'BLUE'"},    {Label16, "Font color 'RED'"},
+        {Label17, "Font color 'GREEN'"},   {Label18, "Back color HEX mode"},
+        {Label19, "Back RGB mode 'R'"},    {Label20, "Back RGB mode 'G'"},
+        {Label21, "Back RGB mode 'B'"},    {Label22, "Font RGB mode 'R'"},
+        {Label23, "Font RGB mode 'G'"},    {Label24, "Font RGB mode 'B'"},
+        {Label7, "Font color HEX mode"},
+    };
+    for (const auto &[label, message] : help) {
+        const QString text = QString::fromLatin1(message);
+        connect(label, &Label::DblClick, this, [this, text] { MsgBox(text, this); });
+    }
+}
+
+void Form1::Form_Load()
+{
+    // Restoring the settings comes first; until then the panel starts from its design.
+    Text1->setText(QStringLiteral("文字の入力"));
+    Text3->setText(QStringLiteral("文字の出力"));
+    Label9->setCaption(DesignFont);
+}
+
+Form1::Group Form1::backgroundGroup() const
+{
+    return {HScroll1, HScroll2, HScroll3, Text2, Label7};
+}
+
+Form1::Group Form1::textGroup() const
+{
+    return {HScroll4, HScroll5, HScroll6, Text4, Label8};
+}
+
+// Value labels: each slider writes its value, then its group's routine runs.
+void Form1::HScroll1_Change()
+{
+    Label19->setCaption(QString::number(HScroll1->Value()));
+    SCBER123();
+}
+
+void Form1::HScroll2_Change()
+{
+    Label20->setCaption(QString::number(HScroll2->Value()));
+    SCBER123();
+}
+
+void Form1::HScroll3_Change()
+{
+    Label21->setCaption(QString::number(HScroll3->Value()));
+    SCBER123();
+}
+
+void Form1::HScroll4_Change()
+{
+    Label22->setCaption(QString::number(HScroll4->Value()));
+    SCBER456();
+}
+
+void Form1::HScroll5_Change()
+{
+    Label23->setCaption(QString::number(HScroll5->Value()));
+    SCBER456();
+}
+
+void Form1::HScroll6_Change()
+{
+    Label24->setCaption(QString::number(HScroll6->Value()));
+    SCBER456();
+}
+
+// The input and preview boxes mirror each other. The second assignment of each pair
+// carries the text the box already holds, so it raises nothing further.
+void Form1::Text1_Change()
+{
+    Text3->setText(Text1->Text());
+}
+
+void Form1::Text3_Change()
+{
+    Text1->setText(Text3->Text());
+}
+
+void Form1::SCBER123()
+{
+    const Group g = backgroundGroup();
+    Text3->setBackColor(rgbToColourValue(g.red->Value(), g.green->Value(), g.blue->Value()));
+    Label7->setCaption(composeCode(g));
+    Text3->setText(Text1->Text());
+    // Raises Text2's Change whenever the box held another text, even one differing only
+    // in letter case; code entry then finds the sliders in place and names the colour.
+    // When the box already holds exactly this code nothing follows, and the name label
+    // keeps its "#" form.
+    Text2->setText(Label7->Caption().right(6));
+}
+
+void Form1::SCBER456()
+{
+    const Group g = textGroup();
+    Text3->setForeColor(rgbToColourValue(g.red->Value(), g.green->Value(), g.blue->Value()));
+    Label8->setCaption(composeCode(g));
+    Text3->setText(Text1->Text());
+    Text4->setText(Label8->Caption().right(6));
+}
+
+QString Form1::composeCode(const Group &group)
+{
+    const int r = group.red->Value(), g = group.green->Value(), b = group.blue->Value();
+    COLOR1 = std::int16_t(r / 16);
+    COLOR2 = std::int16_t(r - 16 * COLOR1);
+    COLOR3 = std::int16_t(g / 16);
+    COLOR4 = std::int16_t(g - 16 * COLOR3);
+    COLOR5 = std::int16_t(b / 16);
+    COLOR6 = std::int16_t(b - 16 * COLOR5);
+    QString caption = QStringLiteral("#");
+    for (int digit : {COLOR1, COLOR2, COLOR3, COLOR4, COLOR5, COLOR6})
+        caption += QChar(hexDigitChar(digit));
+    return caption;
+}
+
+void Form1::Text2_Change()
+{
+    enterCode(backgroundGroup());
+}
+
+void Form1::Text4_Change()
+{
+    enterCode(textGroup());
+}
+
+void Form1::enterCode(const Group &group)
+{
+    TextBox *box = group.codeBox;
+    if (box->Text().size() < 6)
+        return;
+    QString kept = box->Text().left(6);
+
+    bool refused = false;
+    for (int p = 1; p <= 6 && !refused; ++p) {
+        // Read the box as it is now: a slider moved at the previous position may have
+        // rewritten it through its group's routine.
+        const QString current = box->Text();
+        if (p > current.size()) {
+            refused = true;
+            break;
+        }
+        const QChar c = current.at(p - 1);
+        COLORX = QString(c);
+        const std::optional<int> value = hexDigitValue(c);
+        if (!value) {
+            refused = true;
+            break;
+        }
+        if (*value >= 10)
+            COLORX = *value;
+        const auto v = std::int16_t(*value);
+        // Each slider assignment that changes the slider runs its whole Change cascade
+        // before the next position is read. A value of 0..255 is always accepted.
+        switch (p) {
+        case 1:
+            COLOR1 = std::int16_t(16 * v);
+            break;
+        case 2:
+            COLOR2 = v;
+            (void)group.red->setValue(COLOR1 + COLOR2);
+            break;
+        case 3:
+            COLOR3 = std::int16_t(16 * v);
+            break;
+        case 4:
+            COLOR4 = v;
+            (void)group.green->setValue(COLOR3 + COLOR4);
+            break;
+        case 5:
+            COLOR5 = std::int16_t(16 * v);
+            break;
+        case 6:
+            COLOR6 = v;
+            (void)group.blue->setValue(COLOR5 + COLOR6);
+            break;
+        }
+    }
+    if (refused) {
+        MsgBox(RefusalMessage, this);
+        // Sliders set from earlier positions keep their new values.
+        kept.clear();
+    }
+
+    // When this changes the box, the handler runs again, nested, on the new text: an
+    // emptied box stops at once, so the message is shown once per refused text.
+    box->setText(kept);
+    LABELX = box->Text();
+    COLORNAME();
+    if (!LABELX.isEmpty())
+        group.nameLabel->setCaption(LABELX);
+}
+
+void Form1::COLORNAME()
+{
+    LABELX = colourNameFor(LABELX);
+}
+
+void Form1::Command1_Click()
+{
+    // The font chooser.
+}
+
+void Form1::Command2_Click()
+{
+    // The about box.
+}
+
+void Form1::Command3_Click()
+{
+    // The compact bar.
+}
+
+void Form1::Command4_Click()
+{
+    // The settings are saved here once the settings file is in place.
+    Unload();
+}
+
+void Form1::Command5_Click()
+{
+    // The memo launcher.
+}
+
+void Form1::Command6_Click()
+{
+    // The screen dropper.
+}
+
+} // namespace panel

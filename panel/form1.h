@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/commandbutton.h"
+#include "platform/form.h"
+#include "platform/frame.h"
+#include "platform/label.h"
+#include "platform/line.h"
+#include "platform/multilinetextbox.h"
+#include "platform/scrollbar.h"
+#include "platform/textbox.h"
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+namespace panel {
+
+// The main window: the background and text colour groups, the input and preview boxes
+// and the row of buttons leading to the other windows and tools.
+class Form1 : public platform::Form
+{
+    Q_OBJECT
+public:
+    explicit Form1(QWidget *parent = nullptr);
+
+    // Background colour group.
+    platform::Frame *Frame1;
+    platform::Label *Label1, *Label2, *Label3;
+    platform::ScrollBar *HScroll1, *HScroll2, *HScroll3;
+    platform::Label *Label11;
+    platform::TextBox *Text2;
+    platform::Label *Label7;
+    platform::Label *Label13, *Label14, *Label15;
+    platform::Label *Label19, *Label20, *Label21;
+    platform::Line *Line2;
+
+    // Text colour group.
+    platform::Frame *Frame2;
+    platform::Label *Label4, *Label5, *Label6;
+    platform::ScrollBar *HScroll4, *HScroll5, *HScroll6;
+    platform::Label *Label12;
+    platform::TextBox *Text4;
+    platform::Label *Label8;
+    platform::Label *Label16, *Label17, *Label18;
+    platform::Label *Label22, *Label23, *Label24;
+    platform::Line *Line1;
+
+    // Font, input, dropper and preview.
+    platform::Label *Label9;
+    platform::CommandButton *Command1;
+    platform::TextBox *Text1;
+    platform::CommandButton *Command6;
+    platform::Label *Label10;
+    platform::MultiLineTextBox *Text3;
+
+    // The bottom row.
+    platform::CommandButton *Command3;
+    platform::CommandButton *Command2;
+    platform::CommandButton *Command5;
+    platform::CommandButton *Command4;
+
+    // Module state shared by the colour routines and the font chooser.
+    QString F_NAME;
+    QString LABELX;
+    std::int16_t COLOR1 = 0, COLOR2 = 0, COLOR3 = 0, COLOR4 = 0, COLOR5 = 0, COLOR6 = 0;
+    QVariant COLORX;
+
+    // Compose the group's code from its sliders and show it (background, text colour).
+    void SCBER123();
+    void SCBER456();
+    // Turns the code in LABELX into its colour name, or leaves it as it is.
+    void COLORNAME();
+
+    // Event handlers, one per control and event.
+    void HScroll1_Change();
+    void HScroll2_Change();
+    void HScroll3_Change();
+    void HScroll4_Change();
+    void HScroll5_Change();
+    void HScroll6_Change();
+    void Text1_Change();
+    void Text2_Change();
+    void Text3_Change();
+    void Text4_Change();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+
+protected:
+    void Form_Load() override;
+
+private:
+    struct Group
+    {
+        platform::ScrollBar *red, *green, *blue;
+        platform::TextBox *codeBox;
+        platform::Label *nameLabel;
+    };
+    Group backgroundGroup() const;
+    Group textGroup() const;
+
+    void buildControls();
+    void wireEvents();
+    void wireHelpMessages();
+    // The shared body of SCBER123 and SCBER456, and of the two code boxes' Change.
+    QString composeCode(const Group &group);
+    void enterCode(const Group &group);
+};
+
+} // namespace panel

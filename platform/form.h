@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+
+namespace platform {
+
+// A window of the form runtime. A form is loaded once (Form_Load runs), shown and
+// hidden any number of times while it keeps every control value, and unloaded at the
+// end. The run ends when the last loaded form is unloaded: a hidden form still counts,
+// which is not how Qt decides (it quits when the last visible window closes).
+//
+// A form created with new and the attribute Qt::WA_DeleteOnClose is deleted after its
+// unload; a form owned elsewhere (on the stack of a test) is only unloaded.
+class Form : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);
+    ~Form() override;
+
+    // Raises Form_Load the first time only.
+    void Load();
+    // Loads if needed, makes the window visible and raises Form_Activate.
+    void Show();
+    void Hide();
+    // Hides the window and takes it out of the loaded set; ends the run when it was the
+    // last loaded form. Unloading an unloaded form does nothing.
+    void Unload();
+
+    bool isLoaded() const { return m_loaded; }
+
+    // Sizes and places are given in twips; the size is the client area.
+    void setClientSizeTwips(int width, int height);
+    void setPlaceTwips(int left, int top);
+
+    // How many forms are loaded right now.
+    static int loadedCount();
+
+Q_SIGNALS:
+    void Unloaded();
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    // The frame's close box: unload, as the runtime does.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_loaded = false;
+    bool m_loadRaised = false;
+};
+
+// Raises LastFormUnloaded when the loaded set becomes empty; the application quits on it.
+class FormRuntime : public QObject
+{
+    Q_OBJECT
+public:
+    static FormRuntime &instance();
+
+Q_SIGNALS:
+    void LastFormUnloaded();
+};
+
+} // namespace platform

@@ -1,0 +1,10 @@
+#include "platform/frame.h"
+
+namespace platform {
+
+Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, parent)
+{
+    setFlat(false);
+}
+
+} // namespace platform

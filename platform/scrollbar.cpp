@@ -1,0 +1,24 @@
+#include "platform/scrollbar.h"
+
+namespace platform {
+
+ScrollBar::ScrollBar(QWidget *parent, int max) : QScrollBar(Qt::Horizontal, parent)
+{
+    setRange(0, max);
+    // Arrow and trough steps of one, so a click moves exactly one channel step.
+    setSingleStep(1);
+    setPageStep(1);
+    setFocusPolicy(Qt::StrongFocus);
+    // Direct connection: the handler runs inside the assignment, before it returns.
+    connect(this, &QAbstractSlider::valueChanged, this, &ScrollBar::Change, Qt::DirectConnection);
+}
+
+bool ScrollBar::setValue(int v)
+{
+    if (v < minimum() || v > maximum())
+        return false;
+    QScrollBar::setValue(v);
+    return true;
+}
+
+} // namespace platform
