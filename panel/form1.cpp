@@ -6,6 +6,7 @@
 #include "platform/designfont.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
+#include "settings/panelsettings.h"
 
 #include <QIcon>
 #include <utility>
@@ -192,7 +193,8 @@ void Form1::wireHelpMessages()
 
 void Form1::Form_Load()
 {
-    // Restoring the settings comes first; until then the panel starts from its design.
+    // The restored assignments raise the usual notifications.
+    settings::restorePanel(*this);
     Text1->setText(QStringLiteral("文字の入力"));
     Text3->setText(QStringLiteral("文字の出力"));
     Label9->setCaption(DesignFont);
@@ -393,7 +395,9 @@ void Form1::Command3_Click()
 
 void Form1::Command4_Click()
 {
-    // The settings are saved here once the settings file is in place.
+    // A failed save has told the user why; the run ends all the same, as it would by
+    // the frame's close box, and the old file is left as it was.
+    settings::savePanel(*this);
     Unload();
 }
 
