@@ -13,9 +13,7 @@ int main(int argc, char *argv[])
     // The run ends when the last loaded window is unloaded, not when the last visible
     // one closes: the main window stays loaded while hidden behind the compact bar or
     // the dropper.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(&platform::FormRuntime::instance(), &platform::FormRuntime::LastFormUnloaded,
-                     &app, &QCoreApplication::quit);
+    platform::FormRuntime::endRunWithLastForm();
 
     auto *form1 = new panel::Form1;
     form1->setAttribute(Qt::WA_DeleteOnClose);

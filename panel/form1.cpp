@@ -144,6 +144,27 @@ void Form1::buildControls()
     Command5 = makeButton(this, QStringLiteral("MEMO"), 840, 6840, 690, 255, gothic9);
     Command4 = makeButton(this, QStringLiteral("閉じる"), 1560, 6840, 853, 255, gothic9);
 
+    // Every control carries its design name as its object name.
+    const std::pair<QWidget *, const char *> names[] = {
+        {Frame1, "Frame1"},     {Label1, "Label1"},     {Label2, "Label2"},
+        {Label3, "Label3"},     {HScroll1, "HScroll1"}, {HScroll2, "HScroll2"},
+        {HScroll3, "HScroll3"}, {Label11, "Label11"},   {Text2, "Text2"},
+        {Label7, "Label7"},     {Label13, "Label13"},   {Label14, "Label14"},
+        {Label15, "Label15"},   {Label19, "Label19"},   {Label20, "Label20"},
+        {Label21, "Label21"},   {Line2, "Line2"},       {Frame2, "Frame2"},
+        {Label4, "Label4"},     {Label5, "Label5"},     {Label6, "Label6"},
+        {HScroll4, "HScroll4"}, {HScroll5, "HScroll5"}, {HScroll6, "HScroll6"},
+        {Label12, "Label12"},   {Text4, "Text4"},       {Label8, "Label8"},
+        {Label16, "Label16"},   {Label17, "Label17"},   {Label18, "Label18"},
+        {Label22, "Label22"},   {Label23, "Label23"},   {Label24, "Label24"},
+        {Line1, "Line1"},       {Label9, "Label9"},     {Command1, "Command1"},
+        {Text1, "Text1"},       {Command6, "Command6"}, {Label10, "Label10"},
+        {Text3, "Text3"},       {Command3, "Command3"}, {Command2, "Command2"},
+        {Command5, "Command5"}, {Command4, "Command4"},
+    };
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+
     // Keyboard focus order, the sliders of each group first, then its code box.
     QWidget *order[] = {HScroll1, HScroll2, HScroll3, Text2,    HScroll4, HScroll5,
                         HScroll6, Text4,    Command1, Text1,    Command6, Text3,

@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QSet>
 
@@ -21,6 +22,14 @@ FormRuntime &FormRuntime::instance()
 {
     static FormRuntime runtime;
     return runtime;
+}
+
+void FormRuntime::endRunWithLastForm()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    static const QMetaObject::Connection connection =
+        connect(&instance(), &FormRuntime::LastFormUnloaded, qApp, &QCoreApplication::quit);
+    Q_UNUSED(connection);
 }
 
 Form::Form(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}

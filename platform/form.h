@@ -50,12 +50,16 @@ private:
     bool m_loadRaised = false;
 };
 
-// Raises LastFormUnloaded when the loaded set becomes empty; the application quits on it.
+// Raises LastFormUnloaded when the loaded set becomes empty.
 class FormRuntime : public QObject
 {
     Q_OBJECT
 public:
     static FormRuntime &instance();
+
+    // Makes the application's event loop end with the last loaded form, and only then:
+    // Qt's own rule (quit when the last visible window closes) is turned off.
+    static void endRunWithLastForm();
 
 Q_SIGNALS:
     void LastFormUnloaded();

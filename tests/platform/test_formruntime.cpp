@@ -1,0 +1,297 @@
+// The form runtime's semantics over Qt: change notifications, refused slider values,
+// plain-text labels, twips, design fonts and the end of the run.
+#include "platform/designfont.h"
+#include "platform/form.h"
+#include "platform/label.h"
+#include "platform/messagebox.h"
+#include "platform/multilinetextbox.h"
+#include "platform/scrollbar.h"
+#include "platform/textbox.h"
+#include "platform/twips.h"
+#include "support/testmain.h"
+
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace platform;
+
+class TestFormRuntime : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void scrollBarRefusesValuesOutsideItsRange_data();
+    void scrollBarRefusesValuesOutsideItsRange();
+    void unchangedAssignmentsRaiseNothing();
+    void changedAssignmentsRaiseChangeOnce();
+    void typingInTheMiddleOfTheMultiLineBoxKeepsTheCursor();
+    void assigningTheHeldTextKeepsTheCursor();
+    void notificationsNestAndRunToCompletionInsideTheAssignment();
+    void labelsShowMarkupAsPlainText();
+    void labelsAnswerADoubleClick();
+    void labelsGrowToALineOfTheirFont();
+    void twipsMapToPixels_data();
+    void twipsMapToPixels();
+    void designFontRendersJapanese();
+    void aHiddenFormKeepsTheRunAlive();
+    void theRunEndsOnlyWithTheLastLoadedFormInARealEventLoop();
+    void realMessageBoxIsTitledAndShowsThePrompt();
+};
+
+void TestFormRuntime::scrollBarRefusesValuesOutsideItsRange_data()
+{
+    QTest::addColumn<int>("assigned");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("after");
+    QTest::newRow("zero") << 0 << true << 0;
+    QTest::newRow("max") << 255 << true << 255;
+    QTest::newRow("middle") << 18 << true << 18;
+    QTest::newRow("one past max") << 256 << false << 100;
+    QTest::newRow("far past max") << 300 << false << 100;
+    QTest::newRow("negative") << -1 << false << 100;
+}
+
+void TestFormRuntime::scrollBarRefusesValuesOutsideItsRange()
+{
+    QFETCH(int, assigned);
+    QFETCH(bool, accepted);
+    QFETCH(int, after);
+    ScrollBar bar;
+    QVERIFY(bar.setValue(100));
+    QSignalSpy changes(&bar, &ScrollBar::Change);
+    QCOMPARE(bar.setValue(assigned), accepted);
+    QCOMPARE(bar.Value(), after);
+    QCOMPARE(changes.count(), after == 100 ? 0 : 1);
+}
+
+void TestFormRuntime::unchangedAssignmentsRaiseNothing()
+{
+    ScrollBar bar;
+    TextBox line;
+    MultiLineTextBox multi;
+    QVERIFY(bar.setValue(7));
+    line.setText(QStringLiteral("abc"));
+    multi.setText(QStringLiteral("abc\ndef"));
+
+    QSignalSpy barChanges(&bar, &ScrollBar::Change);
+    QSignalSpy lineChanges(&line, &TextBox::Change);
+    QSignalSpy multiChanges(&multi, &MultiLineTextBox::Change);
+    QVERIFY(bar.setValue(7));
+    line.setText(QStringLiteral("abc"));
+    multi.setText(QStringLiteral("abc\ndef"));
+    // Colours and fonts are not text: a change of them raises nothing either.
+    multi.setBackColor(0x0000FF);
+    multi.setFont(designFont(14));
+    QCOMPARE(barChanges.count(), 0);
+    QCOMPARE(lineChanges.count(), 0);
+    QCOMPARE(multiChanges.count(), 0);
+}
+
+void TestFormRuntime::changedAssignmentsRaiseChangeOnce()
+{
+    TextBox line;
+    MultiLineTextBox multi;
+    QSignalSpy lineChanges(&line, &TextBox::Change);
+    QSignalSpy multiChanges(&multi, &MultiLineTextBox::Change);
+    line.setText(QStringLiteral("x"));
+    multi.setText(QStringLiteral("x"));
+    multi.setText(QString());
+    QCOMPARE(lineChanges.count(), 1);
+    QCOMPARE(multiChanges.count(), 2);
+    QCOMPARE(multi.Text(), QString());
+}
+
+void TestFormRuntime::typingInTheMiddleOfTheMultiLineBoxKeepsTheCursor()
+{
+    // The preview box is mirrored into the input box and back at every keystroke;
+    // the assignment back must not move the cursor the user is typing at.
+    MultiLineTextBox multi;
+    TextBox line;
+    connect(&multi, &MultiLineTextBox::Change, &line, [&] { line.setText(multi.Text()); });
+    connect(&line, &TextBox::Change, &multi, [&] { multi.setText(line.Text()); });
+    multi.show();
+    multi.setText(QStringLiteral("abcdef"));
+    QTextCursor cursor = multi.textCursor();
+    cursor.setPosition(3);
+    multi.setTextCursor(cursor);
+    QTest::keyClicks(&multi, QStringLiteral("XY"));
+    QCOMPARE(multi.Text(), QStringLiteral("abcXYdef"));
+    QCOMPARE(line.Text(), QStringLiteral("abcXYdef"));
+    QCOMPARE(multi.textCursor().position(), 5);
+}
+
+void TestFormRuntime::assigningTheHeldTextKeepsTheCursor()
+{
+    MultiLineTextBox multi;
+    multi.setText(QStringLiteral("hello"));
+    QTextCursor cursor = multi.textCursor();
+    cursor.setPosition(2);
+    multi.setTextCursor(cursor);
+    multi.setText(QStringLiteral("hello"));
+    QCOMPARE(multi.textCursor().position(), 2);
+}
+
+void TestFormRuntime::notificationsNestAndRunToCompletionInsideTheAssignment()
+{
+    ScrollBar bar;
+    TextBox box;
+    QStringList trace;
+    connect(&bar, &ScrollBar::Change, this, [&] {
+        trace << QStringLiteral("bar begins");
+        box.setText(QString::number(bar.Value()));
+        trace << QStringLiteral("bar ends");
+    });
+    connect(&box, &TextBox::Change, this, [&] {
+        trace << QStringLiteral("box ") + box.Text();
+        // Assigning back what the bar already holds raises nothing: the cascade ends.
+        (void)bar.setValue(box.Text().toInt());
+    });
+    trace << QStringLiteral("assign");
+    QVERIFY(bar.setValue(42));
+    trace << QStringLiteral("returned");
+    QCOMPARE(trace, (QStringList{"assign", "bar begins", "box 42", "bar ends", "returned"}));
+}
+
+void TestFormRuntime::labelsShowMarkupAsPlainText()
+{
+    Label markup(QStringLiteral("<b>x</b>"));
+    Label plain(QStringLiteral("x"));
+    Label image(QStringLiteral("<img src=x>"));
+    // Rendered as rich text, "<b>x</b>" would be as narrow as "x" and the image tag
+    // would vanish; as plain text the tags take their own room.
+    QVERIFY(markup.sizeHint().width() > 3 * plain.sizeHint().width());
+    QVERIFY(image.sizeHint().width() > 3 * plain.sizeHint().width());
+    QCOMPARE(markup.Caption(), QStringLiteral("<b>x</b>"));
+}
+
+void TestFormRuntime::labelsAnswerADoubleClick()
+{
+    Label label(QStringLiteral("Fb："));
+    label.resize(40, 20);
+    label.show();
+    QSignalSpy clicks(&label, &Label::DblClick);
+    QTest::mouseDClick(&label, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicks.count(), 1);
+}
+
+void TestFormRuntime::labelsGrowToALineOfTheirFont()
+{
+    QWidget parent;
+    Label label(QStringLiteral("#FFFFFF"), &parent);
+    label.setFont(designFont(9));
+    label.setPlaceTwips(960, 1480, 1320, 180);
+    QCOMPARE(label.geometry().topLeft(), QPoint(64, 99));
+    QCOMPARE(label.width(), 88);
+    QVERIFY(label.height() >= label.fontMetrics().height());
+}
+
+void TestFormRuntime::twipsMapToPixels_data()
+{
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("zero") << 0 << 0;
+    QTest::newRow("one pixel") << 15 << 1;
+    QTest::newRow("just under half") << 7 << 0;
+    QTest::newRow("half rounds up") << 8 << 1;
+    QTest::newRow("main window width") << 2400 << 160;
+    QTest::newRow("main window height") << 7110 << 474;
+    QTest::newRow("font button top") << 4670 << 311;
+    QTest::newRow("compact bar left") << -75 << -5;
+    QTest::newRow("negative half") << -8 << -1;
+}
+
+void TestFormRuntime::twipsMapToPixels()
+{
+    QFETCH(int, twips);
+    QFETCH(int, pixels);
+    QCOMPARE(twipsToPixels(twips), pixels);
+}
+
+void TestFormRuntime::designFontRendersJapanese()
+{
+    const QFont font = designFont(9);
+    const QFontInfo info(font);
+    QVERIFY2(info.family().contains(QStringLiteral("CJK JP")), qPrintable(info.family()));
+    const QFontMetrics metrics(font);
+    for (QChar c : QStringLiteral("背景色文字の出力閉じるスポイトフォント"))
+        QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
+}
+
+namespace {
+
+class PlainForm : public Form
+{
+public:
+    int loads = 0;
+
+protected:
+    void Form_Load() override { ++loads; }
+};
+
+} // namespace
+
+void TestFormRuntime::aHiddenFormKeepsTheRunAlive()
+{
+    PlainForm main, bar;
+    QSignalSpy ended(&FormRuntime::instance(), &FormRuntime::LastFormUnloaded);
+    main.Show();
+    main.Show();
+    QCOMPARE(main.loads, 1);
+    main.Hide();
+    bar.Show();
+    QVERIFY(main.isLoaded());
+    bar.Unload();
+    QCOMPARE(ended.count(), 0);
+    QCOMPARE(Form::loadedCount(), 1);
+    main.Unload();
+    QCOMPARE(ended.count(), 1);
+    main.Unload();
+    QCOMPARE(ended.count(), 1);
+}
+
+void TestFormRuntime::theRunEndsOnlyWithTheLastLoadedFormInARealEventLoop()
+{
+    // Qt on its own quits when the last visible window closes; here the hidden main
+    // form must keep the loop running after the other form's close box.
+    QApplication::setQuitOnLastWindowClosed(true);
+    FormRuntime::endRunWithLastForm();
+    PlainForm main, other;
+    bool stillRunningAfterClose = false;
+    QTimer::singleShot(0, this, [&] {
+        main.Show();
+        other.Show();
+        main.Hide();
+        other.close();
+    });
+    QTimer::singleShot(50, this, [&] {
+        stillRunningAfterClose = true;
+        main.Unload();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    const int rc = QCoreApplication::exec();
+    QVERIFY(stillRunningAfterClose);
+    QCOMPARE(rc, 0);
+    QVERIFY(!other.isLoaded());
+}
+
+void TestFormRuntime::realMessageBoxIsTitledAndShowsThePrompt()
+{
+    QString title, text;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    MsgBox(QStringLiteral("<b>plain</b>"));
+    QCOMPARE(title, QStringLiteral("pigmora"));
+    QCOMPARE(text, QStringLiteral("<b>plain</b>"));
+}
+
+PIGMORA_TEST_MAIN(TestFormRuntime)
+#include "test_formruntime.moc"
