@@ -1,5 +1,8 @@
 #include "platform/scrollbar.h"
 
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
 namespace platform {
 
 ScrollBar::ScrollBar(QWidget *parent, int max) : QScrollBar(Qt::Horizontal, parent)
@@ -19,6 +22,18 @@ bool ScrollBar::setValue(int v)
         return false;
     QScrollBar::setValue(v);
     return true;
+}
+
+void ScrollBar::paintEvent(QPaintEvent *event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(1, 1, -1, -1);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 } // namespace platform

@@ -21,6 +21,11 @@ public:
 
 Q_SIGNALS:
     void Change();
+
+protected:
+    // Qt's styles draw no focus mark on a scroll bar; keyboard users need to see which
+    // slider the arrow keys move.
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace platform
