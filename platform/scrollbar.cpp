@@ -12,6 +12,9 @@ ScrollBar::ScrollBar(QWidget *parent, int max) : QScrollBar(Qt::Horizontal, pare
     setSingleStep(1);
     setPageStep(1);
     setFocusPolicy(Qt::StrongFocus);
+    // QScrollBar inverts its keys by default, so that Right would lower the value. A
+    // channel slider moves the way its arrows point: Right and Up raise it.
+    setInvertedControls(false);
     // Direct connection: the handler runs inside the assignment, before it returns.
     connect(this, &QAbstractSlider::valueChanged, this, &ScrollBar::Change, Qt::DirectConnection);
 }

@@ -23,6 +23,8 @@ class TestFormRuntime : public QObject
 private Q_SLOTS:
     void scrollBarRefusesValuesOutsideItsRange_data();
     void scrollBarRefusesValuesOutsideItsRange();
+    void scrollBarKeysMoveTheWayTheyPoint_data();
+    void scrollBarKeysMoveTheWayTheyPoint();
     void unchangedAssignmentsRaiseNothing();
     void changedAssignmentsRaiseChangeOnce();
     void typingInTheMiddleOfTheMultiLineBoxKeepsTheCursor();
@@ -63,6 +65,30 @@ void TestFormRuntime::scrollBarRefusesValuesOutsideItsRange()
     QCOMPARE(bar.setValue(assigned), accepted);
     QCOMPARE(bar.Value(), after);
     QCOMPARE(changes.count(), after == 100 ? 0 : 1);
+}
+
+void TestFormRuntime::scrollBarKeysMoveTheWayTheyPoint_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("after");
+    QTest::newRow("right") << int(Qt::Key_Right) << 101;
+    QTest::newRow("up") << int(Qt::Key_Up) << 101;
+    QTest::newRow("left") << int(Qt::Key_Left) << 99;
+    QTest::newRow("down") << int(Qt::Key_Down) << 99;
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << 101;
+    QTest::newRow("home") << int(Qt::Key_Home) << 0;
+    QTest::newRow("end") << int(Qt::Key_End) << 255;
+}
+
+void TestFormRuntime::scrollBarKeysMoveTheWayTheyPoint()
+{
+    QFETCH(int, key);
+    QFETCH(int, after);
+    ScrollBar bar;
+    QVERIFY(bar.setValue(100));
+    bar.show();
+    QTest::keyClick(&bar, Qt::Key(key));
+    QCOMPARE(bar.Value(), after);
 }
 
 void TestFormRuntime::unchangedAssignmentsRaiseNothing()
