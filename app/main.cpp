@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pigmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.pigmora.Pigmora"));
     platform::installDesignFontSubstitutes();
 
     // The run ends when the last loaded window is unloaded, not when the last visible
