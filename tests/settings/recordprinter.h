@@ -19,11 +19,10 @@ inline char *toString(const SettingsRecord &r)
     const auto t = [](const std::optional<QString> &v) {
         return v ? QLatin1Char('"') + *v + QLatin1Char('"') : QStringLiteral("-");
     };
-    const QStringList fields = {n(r.backRed),  n(r.backGreen), n(r.backBlue),   n(r.textRed),
-                                n(r.textGreen), n(r.textBlue),  t(r.backCode),   t(r.textCode),
+    const QStringList fields = {n(r.backRed),   n(r.backGreen), n(r.backBlue), n(r.textRed),
+                                n(r.textGreen), n(r.textBlue),  t(r.backCode), t(r.textCode),
                                 t(r.backName),  t(r.textName)};
-    return QTest::toString(QLatin1Char('{') + fields.join(QStringLiteral(", ")) +
-                           QLatin1Char('}'));
+    return QTest::toString(QLatin1Char('{') + fields.join(QStringLiteral(", ")) + QLatin1Char('}'));
 }
 
 } // namespace settings

@@ -221,8 +221,8 @@ void TestSettingsFile::parsesFiles_data()
     atLimit.textCode = QStringLiteral("000000");
     atLimit.backName = QStringLiteral("ffffff");
     atLimit.textName = QStringLiteral("BLACK");
-    QTest::newRow("tenth line ends at the limit") << sixChannels + longCode + tail + "more"
-                                                  << atLimit;
+    QTest::newRow("tenth line ends at the limit")
+        << sixChannels + longCode + tail + "more" << atLimit;
     QByteArray splitEnd = sixChannels + longCode + tail;
     splitEnd.insert(sixChannels.size(), 'a');
     SettingsRecord splitRecord = atLimit;
