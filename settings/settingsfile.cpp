@@ -1,5 +1,7 @@
 #include "settings/settingsfile.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 
@@ -124,7 +126,12 @@ SettingsRecord parseSettings(QByteArrayView bytes)
         // A line still running at the limit is not the line that was saved.
         if (end == data.size() && cut)
             break;
-        lines[n] = QString::fromUtf8(data.sliced(pos, end - pos));
+        // Each line is decoded on its own (a sequence cut by the line's end reads as
+        // U+FFFD), and a U+FEFF at the start of a line is kept: only the file's first
+        // bytes can be its byte-order mark.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        lines[n] = utf8.decode(data.sliced(pos, end - pos));
         if (end < data.size()) {
             const bool crlf = data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n';
             end += crlf ? 2 : 1;

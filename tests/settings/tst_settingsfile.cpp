@@ -148,6 +148,12 @@ void TestSettingsFile::parsesFiles_data()
                return r;
            }();
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + DefaultFile << defaults;
+    QTest::newRow("byte-order mark character inside the file")
+        << QByteArray("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\xEF\xBB\xBFname\r\n") << [] {
+               SettingsRecord r;
+               r.backName = QStringLiteral("\uFEFFname");
+               return r;
+           }();
     QTest::newRow("no final newline") << DefaultFile.chopped(2) << defaults;
     QTest::newRow("more than ten lines") << DefaultFile + " 7 \r\nmore\r\n" << defaults;
     QTest::newRow("empty file") << QByteArray() << SettingsRecord{};
