@@ -66,6 +66,24 @@ private:
     bool m_entered = false;
 };
 
+// Makes another directory the current one for its lifetime.
+class CurrentDirectoryIn
+{
+public:
+    explicit CurrentDirectoryIn(const QString &path) : m_previous(QDir::currentPath())
+    {
+        m_entered = QDir::setCurrent(path);
+    }
+    ~CurrentDirectoryIn() { QDir::setCurrent(m_previous); }
+    CurrentDirectoryIn(const CurrentDirectoryIn &) = delete;
+    CurrentDirectoryIn &operator=(const CurrentDirectoryIn &) = delete;
+    bool entered() const { return m_entered; }
+
+private:
+    QString m_previous;
+    bool m_entered = false;
+};
+
 // A mount that is taken away again when the object goes, also when a test fails.
 // Mounting needs root (CAP_SYS_ADMIN); error() tells why it was refused.
 class Mount
