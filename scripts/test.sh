@@ -15,3 +15,18 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 unset DISPLAY WAYLAND_DISPLAY
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)" </dev/null
+
+# The settings reader is fuzzed for a bounded time in a clang build of its own; a crash
+# or a sanitizer report fails the run. New inputs go to a scratch corpus, not the repo's.
+fuzz="$root/build-fuzz"
+cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+      -DPIGMORA_FUZZ=ON >/dev/null
+cmake --build "$fuzz" --target fuzz_settingsreader
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+if ! "$fuzz/tests/settings/fuzz_settingsreader" -max_total_time=30 -max_len=20000 \
+       -artifact_prefix="$fuzz/" "$corpus" "$root/tests/settings/fuzz-corpus" 2>"$fuzz/fuzz.log"; then
+  tail -n 40 "$fuzz/fuzz.log" >&2
+  exit 1
+fi
+echo "Fuzzed the settings reader: $(grep -o 'Done [0-9]* runs' "$fuzz/fuzz.log")"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace settings {
+
+// Why a file could not be replaced.
+struct FileError
+{
+    enum class Kind
+    {
+        // The path names a directory, a named pipe, a device, a dangling link: never replaced.
+        NotRegularFile,
+        // The system refused a step; error holds its errno.
+        System,
+    };
+    Kind kind = Kind::System;
+    int error = 0;
+};
+
+// Whether the directory lists an entry of exactly this name, letter case included, of
+// any kind. Nothing when the directory cannot be listed.
+std::optional<bool> directoryLists(const QString &directory, const QString &name);
+
+// Whether anything at all, even a dangling link, stands at the path.
+bool pathExists(const QString &path);
+
+// At most maxBytes from the start of the file at path, when it is a regular file (or a
+// link to one) that can be read; nothing otherwise. A named pipe or a device is never
+// opened, so reading never blocks and never has a device's side effects.
+std::optional<QByteArray> readRegularFile(const QString &path, qsizetype maxBytes);
+
+// Replaces the file at path with data so that at every instant the path holds the old
+// file or the new one, whole: the data goes into a new file beside the old one, which is
+// flushed to the disk and then renamed over it. A link is followed and the file it
+// points to is replaced. Only a regular file that may be written, or nothing, is
+// replaced; on failure the old file is left as it was and no new file remains.
+std::optional<FileError> replaceFile(const QString &path, QByteArrayView data);
+
+} // namespace settings

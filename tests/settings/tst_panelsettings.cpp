@@ -1,0 +1,408 @@
+// The panel against a real settings file in a temporary current directory: start-up,
+// closing, bad contents, and paths that are not regular files.
+
+#include "panelstate.h"
+#include "settingsfixture.h"
+#include "support/messagerecorder.h"
+#include "support/testmain.h"
+
+#include "panel/form1.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+using namespace settingstest;
+
+namespace {
+
+const QString RefusalMessage = QStringLiteral("0～9,A～Fの文字以外は入力出来ません");
+const QString SaveFailed = QStringLiteral("設定を pigmora.ini に保存できませんでした。");
+
+// The ten lines with line n (1-based) set to text and the others empty.
+QByteArray lines(std::initializer_list<std::pair<int, QByteArray>> set)
+{
+    QByteArrayList l(10);
+    for (const auto &[n, text] : set)
+        l[n - 1] = text;
+    return l.join("\r\n") + "\r\n";
+}
+
+void showAndClose(panel::Form1 &form)
+{
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.Command4, Qt::LeftButton);
+    QVERIFY(!form.isLoaded());
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+} // namespace
+
+class TestPanelSettings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstRunCreatesTheDefaultFileAndShowsIt();
+    void closingSavesAndTheNextStartBringsThePanelBack();
+    void theFrameCloseBoxLeavesTheFileAsItWas();
+    void aNameDifferingInLetterCaseIsNotTheSettingsFile();
+    void anUnlistableDirectoryKeepsItsFile();
+    void startsFromWhatTheFileHolds_data();
+    void startsFromWhatTheFileHolds();
+    void hugeFilesAreReadOnlyAsFarAsTenLinesNeed_data();
+    void hugeFilesAreReadOnlyAsFarAsTenLinesNeed();
+    void markupCaptionsStayPlainTextThroughSaveAndRestore();
+    void pathsThatAreNotRegularFilesAreNeverReplaced_data();
+    void pathsThatAreNotRegularFilesAreNeverReplaced();
+    void theRealMessageBoxTellsWhySavingFailed();
+};
+
+void TestPanelSettings::firstRunCreatesTheDefaultFileAndShowsIt()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    MessageRecorder messages;
+    panel::Form1 untouched;
+    panel::Form1 form;
+    form.Load();
+
+    QCOMPARE(readFile(dir.settingsPath()), DefaultFile);
+    QCOMPARE(PanelState::of(form), PanelState::defaults());
+    // No slider moved, so the preview keeps its design colours.
+    QCOMPARE(form.Text3->BackColor(), untouched.Text3->BackColor());
+    QCOMPARE(form.Text3->ForeColor(), untouched.Text3->ForeColor());
+    QCOMPARE(messages.messages, QStringList());
+    QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("pigmora.ini")});
+}
+
+void TestPanelSettings::closingSavesAndTheNextStartBringsThePanelBack()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    MessageRecorder messages;
+    {
+        panel::Form1 form;
+        form.Load();
+        QVERIFY(form.HScroll1->setValue(170));
+        QVERIFY(form.HScroll2->setValue(187));
+        QVERIFY(form.HScroll3->setValue(204));
+        showAndClose(form);
+    }
+    QCOMPARE(readFile(dir.settingsPath()),
+             QByteArray(" 170 \r\n 187 \r\n 204 \r\n 0 \r\n 0 \r\n 0 \r\n"
+                        "AABBCC\r\n000000\r\nAABBCC\r\nBLACK\r\n"));
+
+    panel::Form1 untouched;
+    panel::Form1 again;
+    again.Load();
+    PanelState expected = PanelState::defaults()
+                              .slider(0, 170)
+                              .slider(1, 187)
+                              .slider(2, 204)
+                              .with(&PanelState::Text2, QStringLiteral("AABBCC"))
+                              .with(&PanelState::Label7, QStringLiteral("AABBCC"));
+    QCOMPARE(PanelState::of(again), expected);
+    // The text sliders were already at 0: nothing ran for them.
+    QCOMPARE(again.Text3->ForeColor(), untouched.Text3->ForeColor());
+    QCOMPARE(again.Text3->BackColor(), platform::rgbToColourValue(170, 187, 204));
+    QCOMPARE(messages.messages, QStringList());
+}
+
+void TestPanelSettings::theFrameCloseBoxLeavesTheFileAsItWas()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    const QByteArray saved = lines({{1, " 12 "}, {9, "kept"}});
+    QVERIFY(writeFile(dir.settingsPath(), saved));
+    panel::Form1 form;
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.HScroll1->setValue(99));
+    QVERIFY(form.close());
+    QVERIFY(!form.isLoaded());
+    QCOMPARE(readFile(dir.settingsPath()), saved);
+}
+
+void TestPanelSettings::aNameDifferingInLetterCaseIsNotTheSettingsFile()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    const QByteArray other = lines({{1, " 1 "}});
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("Pigmora.ini")), other));
+    panel::Form1 form;
+    form.Load();
+    QCOMPARE(PanelState::of(form), PanelState::defaults());
+    QCOMPARE(readFile(dir.settingsPath()), DefaultFile);
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("Pigmora.ini"))), other);
+}
+
+void TestPanelSettings::anUnlistableDirectoryKeepsItsFile()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    const QByteArray saved = lines({{1, " 12 "}});
+    QVERIFY(writeFile(dir.settingsPath(), saved));
+    // Search permission only: the file can be opened by name, the directory not listed.
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0300) == 0);
+    {
+        PermissionsHonoured honoured;
+        if (QDir(dir.path()).entryList().contains(QStringLiteral("pigmora.ini"))) {
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+            QSKIP("this user lists directories whatever their mode says");
+        }
+        panel::Form1 form;
+        form.Load();
+        QCOMPARE(form.HScroll1->Value(), 12);
+    }
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0700) == 0);
+    QCOMPARE(readFile(dir.settingsPath()), saved);
+}
+
+void TestPanelSettings::startsFromWhatTheFileHolds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<PanelState>("expected");
+    QTest::addColumn<int>("refusals");
+
+    const PanelState design = PanelState::design();
+    const PanelState defaults = PanelState::defaults();
+
+    // Numbers, tried on line 4 (text red, designed at 0), with line 10 naming the label
+    // so that the colour-name table does not matter here.
+    const std::pair<const char *, int> numbers[] = {
+        {" 255 ", 255}, {"255", 255}, {"18.5", 18}, {"19.5", 20}, {"-0", 0},
+        {"+5", 5},      {"-1", -1},   {"256", -1},  {"300", -1},  {"99999999999999999999", -1},
+        {"2 5", -1},    {"abc", -1},  {"1e2", -1},  {"0x10", -1},
+    };
+    for (const auto &[text, value] : numbers) {
+        PanelState s = design.with(&PanelState::Label8, QStringLiteral("n"));
+        if (value > 0)
+            s = s.slider(3, value).with(&PanelState::Text4, QString::asprintf("%02X0000", value));
+        QTest::addRow("line 4 \"%s\"", text) << lines({{4, text}, {10, "n"}}) << s << 0;
+    }
+
+    // Code lines: shorter than six characters stay in the box unparsed; six or more
+    // with a refused character among the first six show the refusal once and leave the
+    // box empty, after the red slider took the first two digits.
+    QTest::newRow("code of 5 with a refused character")
+        << lines({{7, "12G45"}}) << design.with(&PanelState::Text2, QStringLiteral("12G45")) << 0;
+    const PanelState refused = design.slider(0, 18)
+                                   .with(&PanelState::Text2, QString())
+                                   .with(&PanelState::Label7, QStringLiteral("12FFFF"));
+    QTest::newRow("code of 6 with a refused character") << lines({{7, "12G456"}}) << refused << 1;
+    QTest::newRow("code of 7 with a refused character") << lines({{7, "12G4567"}}) << refused << 1;
+    QTest::newRow("text code refused")
+        << lines({{8, "00G000"}}) << design.with(&PanelState::Text4, QString()) << 1;
+
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + DefaultFile << defaults << 0;
+    QTest::newRow("invalid UTF-8")
+        << lines({{9, "ab\xFF"}}) << design.with(&PanelState::Label7, QStringLiteral("ab\uFFFD"))
+        << 0;
+    QTest::newRow("NUL bytes") << lines({{1, QByteArray(" 1\0002 ", 6)},
+                                         {7, QByteArray("ff\0fff", 6)}})
+                               << design.with(&PanelState::Text2, QString()) << 1;
+    QTest::newRow("no final newline") << DefaultFile.chopped(2) << defaults << 0;
+    QTest::newRow("more than ten lines") << DefaultFile + " 7 \r\nextra\r\n" << defaults << 0;
+    QByteArray cr = DefaultFile, lf = DefaultFile;
+    QTest::newRow("CR endings") << cr.replace("\r\n", "\r") << defaults << 0;
+    QTest::newRow("LF endings") << lf.replace("\r\n", "\n") << defaults << 0;
+    QTest::newRow("empty file") << QByteArray() << design << 0;
+    QTest::newRow("missing lines keep their controls")
+        << QByteArray(" 10 \r\n 20 \r\n")
+        << design.slider(0, 10)
+               .slider(1, 20)
+               .with(&PanelState::Text2, QStringLiteral("0A14FF"))
+               .with(&PanelState::Label7, QStringLiteral("0A14FF"))
+        << 0;
+}
+
+void TestPanelSettings::startsFromWhatTheFileHolds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(PanelState, expected);
+    QFETCH(int, refusals);
+
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.settingsPath(), file));
+    MessageRecorder messages;
+    panel::Form1 form;
+    form.Load();
+
+    QCOMPARE(PanelState::of(form), expected);
+    QStringList expectedMessages;
+    for (int i = 0; i < refusals; ++i)
+        expectedMessages << RefusalMessage;
+    QCOMPARE(messages.messages, expectedMessages);
+    // Reading never rewrites the file.
+    QCOMPARE(readFile(dir.settingsPath()), file);
+}
+
+void TestPanelSettings::hugeFilesAreReadOnlyAsFarAsTenLinesNeed_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<PanelState>("expected");
+    // 64 GiB, far more than this process could hold: reading it whole would fail.
+    QTest::newRow("one endless line") << QByteArray("1") << PanelState::design();
+    QTest::newRow("ten lines and an endless tail") << DefaultFile << PanelState::defaults();
+}
+
+void TestPanelSettings::hugeFilesAreReadOnlyAsFarAsTenLinesNeed()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(PanelState, expected);
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.settingsPath(), start));
+    QFile file(dir.settingsPath());
+    // A sparse file: it takes no room on the disk, and reads as NUL bytes.
+    if (!file.resize(qint64(64) << 30))
+        QSKIP("the file system here cannot hold a sparse 64 GiB file");
+    panel::Form1 form;
+    form.Load();
+    QCOMPARE(PanelState::of(form), expected);
+}
+
+void TestPanelSettings::markupCaptionsStayPlainTextThroughSaveAndRestore()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.settingsPath(), lines({{9, "<img src=x>"}, {10, "<b>bold</b>"}})));
+    {
+        panel::Form1 form;
+        form.Load();
+        QCOMPARE(form.Label7->Caption(), QStringLiteral("<img src=x>"));
+        QCOMPARE(form.Label8->Caption(), QStringLiteral("<b>bold</b>"));
+        QCOMPARE(form.Label7->textFormat(), Qt::PlainText);
+        showAndClose(form);
+    }
+    QCOMPARE(readFile(dir.settingsPath()).split('\n').mid(8, 2),
+             QByteArrayList({"<img src=x>\r", "<b>bold</b>\r"}));
+    panel::Form1 again;
+    again.Load();
+    QCOMPARE(again.Label7->Caption(), QStringLiteral("<img src=x>"));
+    QCOMPARE(again.Label8->Caption(), QStringLiteral("<b>bold</b>"));
+}
+
+void TestPanelSettings::pathsThatAreNotRegularFilesAreNeverReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = QStringLiteral("通常のファイルではありません");
+    QTest::newRow("directory") << "directory" << notRegular;
+    QTest::newRow("named pipe") << "pipe" << notRegular;
+    QTest::newRow("link to a device") << "device" << notRegular;
+    QTest::newRow("dangling link") << "dangling" << notRegular;
+    QTest::newRow("unreadable file")
+        << "unreadable" << QStringLiteral("書き込みが許可されていません");
+}
+
+void TestPanelSettings::pathsThatAreNotRegularFilesAreNeverReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.settingsPath());
+    const QByteArray device = QFile::encodeName(dir.filePath(QStringLiteral("null-device")));
+    const QByteArray unreadable = lines({{1, " 12 "}});
+
+    if (kind == u"directory") {
+        QVERIFY(::mkdir(path.constData(), 0700) == 0);
+    } else if (kind == u"pipe") {
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+    } else if (kind == u"device") {
+        // A device node of the test's own, the same as /dev/null: if the save did
+        // replace the device, no device of the system is harmed.
+        if (::mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("device nodes cannot be made here (needs CAP_MKNOD)");
+        QVERIFY(::symlink("null-device", path.constData()) == 0);
+    } else if (kind == u"dangling") {
+        QVERIFY(::symlink("nowhere/pigmora.ini", path.constData()) == 0);
+    } else {
+        QVERIFY(writeFile(dir.settingsPath(), unreadable));
+        QVERIFY(::chmod(path.constData(), 0) == 0);
+    }
+    const struct stat before = statOf(dir.settingsPath());
+    const QStringList entriesBefore = entriesOf(dir.path());
+
+    MessageRecorder messages;
+    PermissionsHonoured honoured;
+    if (kind == u"unreadable" && QFile(dir.settingsPath()).open(QIODevice::ReadOnly))
+        QSKIP("this user reads files whatever their mode says");
+    panel::Form1 form;
+    form.Load();
+    QCOMPARE(PanelState::of(form), PanelState::design());
+    QCOMPARE(messages.messages, QStringList());
+
+    QVERIFY(form.HScroll1->setValue(1));
+    showAndClose(form);
+    QCOMPARE(messages.messages.size(), 1);
+    QVERIFY2(messages.messages.first().startsWith(SaveFailed),
+             qPrintable(messages.messages.first()));
+    QVERIFY2(messages.messages.first().contains(reason), qPrintable(messages.messages.first()));
+
+    const struct stat after = statOf(dir.settingsPath());
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(entriesOf(dir.path()), entriesBefore);
+    if (kind == u"device")
+        QVERIFY(S_ISCHR(statOf(QFile::decodeName(device)).st_mode));
+    if (kind == u"unreadable") {
+        ::chmod(path.constData(), 0600);
+        QCOMPARE(readFile(dir.settingsPath()), unreadable);
+    }
+}
+
+void TestPanelSettings::theRealMessageBoxTellsWhySavingFailed()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::mkfifo(QFile::encodeName(dir.settingsPath()).constData(), 0600) == 0);
+    panel::Form1 form;
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QString title, text;
+    bool done = false;
+    std::function<void()> answer = [&] {
+        if (done)
+            return;
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        title = box->windowTitle();
+        text = box->text();
+        done = true;
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, answer);
+    QTest::mouseClick(form.Command4, Qt::LeftButton);
+    const bool answered = done;
+    done = true;
+
+    QVERIFY(answered);
+    QCOMPARE(title, QStringLiteral("pigmora"));
+    QVERIFY2(text.startsWith(SaveFailed), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("名前付きパイプ")), qPrintable(text));
+    // The run ends all the same, as the close button promises.
+    QVERIFY(!form.isLoaded());
+    QVERIFY(S_ISFIFO(statOf(dir.settingsPath()).st_mode));
+}
+
+PIGMORA_TEST_MAIN(TestPanelSettings)
+#include "tst_panelsettings.moc"

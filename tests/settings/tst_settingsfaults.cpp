@@ -1,0 +1,265 @@
+// Saving under faults: a full disk, a read-only directory, and the process killed at
+// every step of a save and at random instants. The old file is never lost.
+
+#include "panelstate.h"
+#include "savescenario.h"
+#include "settingsfixture.h"
+#include "support/messagerecorder.h"
+#include "support/testmain.h"
+
+#include "panel/form1.h"
+#include "settings/panelsettings.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace settingstest;
+
+namespace {
+
+const QString SaveFailed = QStringLiteral("設定を pigmora.ini に保存できませんでした。");
+
+void showAndClose(panel::Form1 &form)
+{
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.Command4, Qt::LeftButton);
+    QVERIFY(!form.isLoaded());
+}
+
+// What the panel shows after a start from the file's bytes, in the current directory.
+PanelState startedFrom(const QByteArray &file)
+{
+    WorkDirectory dir;
+    writeFile(dir.settingsPath(), file);
+    panel::Form1 form;
+    form.Load();
+    return PanelState::of(form);
+}
+
+// Fills the file system that holds dir until not one more byte fits.
+bool fillUp(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir + QStringLiteral("/filler")).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    const bool full = errno == ENOSPC;
+    // Single bytes fill what the last block left.
+    while (::write(fd, "x", 1) > 0) {
+    }
+    ::close(fd);
+    return full;
+}
+
+} // namespace
+
+class TestSettingsFaults : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void aFullDiskKeepsTheOldFileAndTellsTheUser();
+    void aReadOnlyDirectoryKeepsTheOldFileAndTellsTheUser();
+    void aReadOnlyDirectoryWithoutTheFileStartsFromTheDesign();
+    void aKillAtAnyStepOfASaveLeavesTheOldOrTheNewFile();
+    void aKillAtRandomInstantsLeavesTheOldOrTheNewFile();
+
+private:
+    // Checks that dir's settings file is the old or the new one, whole, and that the
+    // next start in dir, left-over files and all, shows that panel and can save it.
+    void checkSurvivor(const QString &dir, bool *sawOld, bool *sawNew, bool *sawLeftover);
+
+    PanelState m_oldPanel, m_newPanel;
+};
+
+void TestSettingsFaults::initTestCase()
+{
+    QVERIFY(QFileInfo(QStringLiteral(SAVE_HELPER)).isExecutable());
+    m_oldPanel = startedFrom(OldFile);
+    m_newPanel = startedFrom(NewFile);
+    QVERIFY(!(m_oldPanel == m_newPanel));
+    // Each panel saves back to the bytes it came from.
+    for (const QByteArray &file : {OldFile, NewFile}) {
+        WorkDirectory dir;
+        QVERIFY(writeFile(dir.settingsPath(), file));
+        panel::Form1 form;
+        form.Load();
+        QVERIFY(settings::savePanel(form));
+        QCOMPARE(readFile(dir.settingsPath()), file);
+    }
+}
+
+void TestSettingsFaults::aFullDiskKeepsTheOldFileAndTellsTheUser()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(disk));
+    Mount mount(disk, "tmpfs", "size=64k,mode=0700");
+    if (!mount.ok())
+        QSKIP(qPrintable(QStringLiteral("a tiny tmpfs cannot be mounted here (needs root): ") +
+                         mount.error()));
+    QVERIFY(writeFile(disk + QStringLiteral("/pigmora.ini"), OldFile));
+    QVERIFY(fillUp(disk));
+
+    CurrentDirectoryIn in(disk);
+    QVERIFY(in.entered());
+    MessageRecorder messages;
+    panel::Form1 form;
+    form.Load();
+    QCOMPARE(PanelState::of(form), m_oldPanel);
+    showOnPanel(form, NewFile);
+    showAndClose(form);
+
+    QCOMPARE(messages.messages.size(), 1);
+    QVERIFY2(messages.messages.first().startsWith(SaveFailed),
+             qPrintable(messages.messages.first()));
+    QVERIFY2(messages.messages.first().contains(QStringLiteral("ディスクの空き容量が足りません")),
+             qPrintable(messages.messages.first()));
+    QCOMPARE(readFile(disk + QStringLiteral("/pigmora.ini")), OldFile);
+    QCOMPARE(entriesOf(disk),
+             QStringList({QStringLiteral("filler"), QStringLiteral("pigmora.ini")}));
+}
+
+void TestSettingsFaults::aReadOnlyDirectoryKeepsTheOldFileAndTellsTheUser()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString view = dir.filePath(QStringLiteral("view"));
+    QVERIFY(QDir().mkdir(source) && QDir().mkdir(view));
+    QVERIFY(writeFile(source + QStringLiteral("/pigmora.ini"), OldFile));
+    // Root ignores a directory's mode; a read-only mount refuses root too.
+    Mount mount = Mount::readOnlyBind(source, view);
+    if (!mount.ok())
+        QSKIP(
+            qPrintable(QStringLiteral("a read-only bind mount cannot be made here (needs root): ") +
+                       mount.error()));
+
+    CurrentDirectoryIn in(view);
+    QVERIFY(in.entered());
+    MessageRecorder messages;
+    panel::Form1 form;
+    form.Load();
+    QCOMPARE(PanelState::of(form), m_oldPanel);
+    showOnPanel(form, NewFile);
+    showAndClose(form);
+
+    QCOMPARE(messages.messages.size(), 1);
+    QVERIFY2(messages.messages.first().startsWith(SaveFailed),
+             qPrintable(messages.messages.first()));
+    QVERIFY2(messages.messages.first().contains(QStringLiteral("読み取り専用")),
+             qPrintable(messages.messages.first()));
+    QCOMPARE(readFile(source + QStringLiteral("/pigmora.ini")), OldFile);
+    QCOMPARE(entriesOf(source), QStringList{QStringLiteral("pigmora.ini")});
+}
+
+void TestSettingsFaults::aReadOnlyDirectoryWithoutTheFileStartsFromTheDesign()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString view = dir.filePath(QStringLiteral("view"));
+    QVERIFY(QDir().mkdir(source) && QDir().mkdir(view));
+    Mount mount = Mount::readOnlyBind(source, view);
+    if (!mount.ok())
+        QSKIP(
+            qPrintable(QStringLiteral("a read-only bind mount cannot be made here (needs root): ") +
+                       mount.error()));
+
+    CurrentDirectoryIn in(view);
+    QVERIFY(in.entered());
+    MessageRecorder messages;
+    panel::Form1 form;
+    form.Load();
+    // The defaults could not be written; the window starts as it is designed, quietly.
+    QCOMPARE(PanelState::of(form), PanelState::design());
+    QCOMPARE(messages.messages, QStringList());
+    QCOMPARE(entriesOf(source), QStringList());
+}
+
+void TestSettingsFaults::checkSurvivor(const QString &dir, bool *sawOld, bool *sawNew,
+                                       bool *sawLeftover)
+{
+    const QByteArray file = readFile(dir + QStringLiteral("/pigmora.ini"));
+    QVERIFY2(file == OldFile || file == NewFile, file.constData());
+    *(file == OldFile ? sawOld : sawNew) = true;
+    const QStringList entries = entriesOf(dir);
+    if (entries.size() > 1)
+        *sawLeftover = true;
+
+    CurrentDirectoryIn in(dir);
+    QVERIFY(in.entered());
+    MessageRecorder messages;
+    panel::Form1 form;
+    form.Load();
+    QCOMPARE(PanelState::of(form), file == OldFile ? m_oldPanel : m_newPanel);
+    QVERIFY(settings::savePanel(form));
+    QCOMPARE(messages.messages, QStringList());
+    QCOMPARE(readFile(dir + QStringLiteral("/pigmora.ini")), file);
+}
+
+void TestSettingsFaults::aKillAtAnyStepOfASaveLeavesTheOldOrTheNewFile()
+{
+    bool sawOld = false, sawNew = false, sawLeftover = false;
+    int step = 1;
+    for (;; ++step) {
+        QVERIFY2(step < 100, "the save never ran to its end");
+        WorkDirectory dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(dir.settingsPath(), OldFile));
+        QProcess helper;
+        helper.setWorkingDirectory(dir.path());
+        helper.start(QStringLiteral(SAVE_HELPER), {QStringLiteral("step"), QString::number(step)});
+        QVERIFY(helper.waitForFinished(60000));
+        if (helper.exitStatus() == QProcess::NormalExit) {
+            QCOMPARE(helper.exitCode(), 0);
+            QCOMPARE(readFile(dir.settingsPath()), NewFile);
+            QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("pigmora.ini")});
+            break;
+        }
+        checkSurvivor(dir.path(), &sawOld, &sawNew, &sawLeftover);
+        if (QTest::currentTestFailed()) {
+            qWarning("killed at step %d", step);
+            return;
+        }
+    }
+    // The kills fell before and after the rename, and one left a half-written file.
+    QVERIFY(step > 3);
+    QVERIFY(sawOld);
+    QVERIFY(sawNew);
+    QVERIFY(sawLeftover);
+}
+
+void TestSettingsFaults::aKillAtRandomInstantsLeavesTheOldOrTheNewFile()
+{
+    bool sawOld = false, sawNew = false, sawLeftover = false;
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.settingsPath(), OldFile));
+    for (int round = 0; round < 25; ++round) {
+        QProcess helper;
+        helper.setWorkingDirectory(dir.path());
+        helper.start(QStringLiteral(SAVE_HELPER), {QStringLiteral("loop")});
+        QVERIFY(helper.waitForReadyRead(60000));
+        QTest::qSleep(QRandomGenerator::global()->bounded(1, 40));
+        helper.kill();
+        QVERIFY(helper.waitForFinished(60000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        // Left-over files stay in the directory for the rounds that follow.
+        checkSurvivor(dir.path(), &sawOld, &sawNew, &sawLeftover);
+        if (QTest::currentTestFailed()) {
+            qWarning("round %d", round);
+            return;
+        }
+    }
+}
+
+PIGMORA_TEST_MAIN(TestSettingsFaults)
+#include "tst_settingsfaults.moc"
