@@ -4,9 +4,11 @@
 #include "panel/colournametable.h"
 #include "platform/colourvalue.h"
 #include "platform/designfont.h"
+#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "settings/panelsettings.h"
+#include "tools/fontchooser.h"
 
 #include <QIcon>
 #include <utility>
@@ -380,7 +382,7 @@ void Form1::COLORNAME()
 
 void Form1::Command1_Click()
 {
-    // The font chooser.
+    tools::chooseFont(*this, fontDialog());
 }
 
 void Form1::Command2_Click()
