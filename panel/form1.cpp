@@ -5,9 +5,12 @@
 #include "platform/colourvalue.h"
 #include "platform/designfont.h"
 #include "platform/fontdialog.h"
+#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "settings/panelsettings.h"
+#include "tools/fontchooser.h"
+#include "tools/memolauncher.h"
 #include "tools/fontchooser.h"
 
 #include <QIcon>
@@ -405,7 +408,7 @@ void Form1::Command4_Click()
 
 void Form1::Command5_Click()
 {
-    // The memo launcher.
+    tools::launchMemo(tools::memoEditorPaths());
 }
 
 void Form1::Command6_Click()
