@@ -6,9 +6,13 @@
 #include "platform/designfont.h"
 #include "platform/fontdialog.h"
 #include "platform/fontdialog.h"
+#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "settings/panelsettings.h"
+#include "tools/fontchooser.h"
+#include "tools/memolauncher.h"
+#include "windows/form2.h"
 #include "tools/fontchooser.h"
 #include "tools/memolauncher.h"
 #include "tools/fontchooser.h"
@@ -395,7 +399,11 @@ void Form1::Command2_Click()
 
 void Form1::Command3_Click()
 {
-    // The compact bar.
+    // Hidden, the panel stays loaded and keeps every value for the bar's ">" and "X".
+    Hide();
+    auto *bar = new windows::Form2(*this);
+    bar->setAttribute(Qt::WA_DeleteOnClose);
+    bar->Show();
 }
 
 void Form1::Command4_Click()
