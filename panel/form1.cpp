@@ -7,9 +7,14 @@
 #include "platform/fontdialog.h"
 #include "platform/fontdialog.h"
 #include "platform/fontdialog.h"
+#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "settings/panelsettings.h"
+#include "tools/fontchooser.h"
+#include "tools/memolauncher.h"
+#include "windows/form2.h"
+#include "windows/frmabout.h"
 #include "tools/fontchooser.h"
 #include "tools/memolauncher.h"
 #include "windows/form2.h"
@@ -394,7 +399,7 @@ void Form1::Command1_Click()
 
 void Form1::Command2_Click()
 {
-    // The about box.
+    windows::frmAbout::showBox();
 }
 
 void Form1::Command3_Click()
