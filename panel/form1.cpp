@@ -4,9 +4,23 @@
 #include "panel/colournametable.h"
 #include "platform/colourvalue.h"
 #include "platform/designfont.h"
+#include "platform/fontdialog.h"
+#include "platform/fontdialog.h"
+#include "platform/fontdialog.h"
+#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "settings/panelsettings.h"
+#include "tools/fontchooser.h"
+#include "tools/memolauncher.h"
+#include "windows/form2.h"
+#include "windows/frmabout.h"
+#include "tools/fontchooser.h"
+#include "tools/memolauncher.h"
+#include "windows/form2.h"
+#include "tools/fontchooser.h"
+#include "tools/memolauncher.h"
+#include "tools/fontchooser.h"
 
 #include <QIcon>
 #include <utility>
@@ -401,17 +415,21 @@ void Form1::COLORNAME()
 
 void Form1::Command1_Click()
 {
-    // The font chooser.
+    tools::chooseFont(*this, fontDialog());
 }
 
 void Form1::Command2_Click()
 {
-    // The about box.
+    windows::frmAbout::showBox();
 }
 
 void Form1::Command3_Click()
 {
-    // The compact bar.
+    // Hidden, the panel stays loaded and keeps every value for the bar's ">" and "X".
+    Hide();
+    auto *bar = new windows::Form2(*this);
+    bar->setAttribute(Qt::WA_DeleteOnClose);
+    bar->Show();
 }
 
 void Form1::Command4_Click()
@@ -424,7 +442,7 @@ void Form1::Command4_Click()
 
 void Form1::Command5_Click()
 {
-    // The memo launcher.
+    tools::launchMemo(tools::memoEditorPaths());
 }
 
 void Form1::Command6_Click()

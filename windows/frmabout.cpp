@@ -1,0 +1,100 @@
+#include "windows/frmabout.h"
+
+#include "platform/apptitle.h"
+#include "platform/designfont.h"
+#include "platform/twips.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace windows {
+
+using namespace platform;
+
+namespace {
+
+Label *makeLabel(QWidget *parent, const QString &caption, int left, int top, int width, int height)
+{
+    auto *label = new Label(caption, parent);
+    label->setPlaceTwips(left, top, width, height);
+    return label;
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget *parent)
+    : Form(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowIcon(QIcon(QStringLiteral(":/pigmora/pigmora.svg")));
+    setFont(designFont(9));
+    setClientSizeTwips(3450, 1665);
+    setPlaceTwips(45, 330);
+
+    lblTitle = makeLabel(this, QStringLiteral("PGM NAME : PIGMORA"), 120, 120, 2805, 240);
+    lblTitle->setForeColor(0);
+    lblVersion = makeLabel(this, QStringLiteral("PGM VER  : ver1.5"), 120, 360, 2835, 225);
+    lblDescription =
+        makeLabel(this, QStringLiteral("APLI INF : PIGMORA CHECKER"), 120, 600, 2805, 330);
+    lblDescription->setForeColor(0);
+
+    // The grey line is made last, so it lies over the upper pixel of the white one: the
+    // two together read as a groove cut into the window.
+    Line1[0] = new Line(this, 120, 960, 3120, 960, 0xFFFFFF, 2);
+    Line1[1] = new Line(this, 120, 960, 3120, 960, 0x808080, 1);
+
+    // The notice uses the window's own font, the proportional gothic.
+    QFont windowFont(DesignProportionalFont);
+    windowFont.setPointSizeF(9);
+    Label1 = new Label(QStringLiteral("Webページの配色を選ぶ道具です。\n"
+                                      "無保証です。ご自由にどうぞ。"),
+                       this);
+    Label1->setFont(windowFont);
+    Label1->setPlaceTwips(120, 1080, 2895, 615);
+
+    cmdOK = new CommandButton(QStringLiteral("OK"), this);
+    placeTwips(cmdOK, 2280, 120, 1020, 315);
+    cmdOK->setDefault(true);
+    connect(cmdOK, &CommandButton::Click, this, &frmAbout::cmdOK_Click);
+}
+
+frmAbout *frmAbout::showBox()
+{
+    static QPointer<frmAbout> box;
+    // An unloaded box waits only for its deletion; a new show loads a fresh one.
+    if (!box || !box->isLoaded()) {
+        box = new frmAbout;
+        box->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    box->Show();
+    return box;
+}
+
+void frmAbout::Form_Load()
+{
+    setWindowTitle(appTitle() + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));
+    lblTitle->setCaption(appTitle());
+}
+
+void frmAbout::cmdOK_Click()
+{
+    Unload();
+}
+
+void frmAbout::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        cmdOK->click();
+        return;
+    default:
+        Form::keyPressEvent(event);
+    }
+}
+
+} // namespace windows
