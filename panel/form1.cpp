@@ -5,9 +5,6 @@
 #include "platform/colourvalue.h"
 #include "platform/designfont.h"
 #include "platform/fontdialog.h"
-#include "platform/fontdialog.h"
-#include "platform/fontdialog.h"
-#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "settings/panelsettings.h"
@@ -15,12 +12,6 @@
 #include "tools/memolauncher.h"
 #include "windows/form2.h"
 #include "windows/frmabout.h"
-#include "tools/fontchooser.h"
-#include "tools/memolauncher.h"
-#include "windows/form2.h"
-#include "tools/fontchooser.h"
-#include "tools/memolauncher.h"
-#include "tools/fontchooser.h"
 
 #include <QIcon>
 #include <utility>
