@@ -7,6 +7,7 @@
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "settings/panelsettings.h"
+#include "tools/form3.h"
 
 #include <QIcon>
 #include <utility>
@@ -429,7 +430,7 @@ void Form1::Command5_Click()
 
 void Form1::Command6_Click()
 {
-    // The screen dropper.
+    tools::Form3::Start(*this);
 }
 
 } // namespace panel
