@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
+#include <cstdlib>
 
 namespace tools {
 
@@ -29,6 +31,27 @@ QPoint FrozenScreen::pixelAt(QPointF position) const
     const QPoint origin = m_screen.geometry.topLeft();
     return pixelUnderPointer(position + QPointF(origin), origin, m_screen.image.size(),
                              m_screen.ratio());
+}
+
+QPoint FrozenScreen::pixelUnder(const QMouseEvent *event) const
+{
+    const QPoint fromEvent = pixelAt(event->position());
+    if (m_screen.ratio() == 1.0)
+        return fromEvent;
+    // Qt rounds pointer positions to whole logical pixels, so on a scaled screen an event
+    // cannot tell the device pixels of one logical pixel apart; the window system can.
+    // Its answer is the pointer's position now: it stands for the event only while it
+    // lies in the logical pixel the event reported.
+    const std::optional<QPoint> native = platform::nativePointerPosition();
+    if (!native)
+        return fromEvent;
+    const QPoint pixel = *native - m_screen.nativeOrigin;
+    const int slack = int(std::ceil(m_screen.ratio() / 2)) + 1;
+    const QPoint off = pixel - fromEvent;
+    if (!m_screen.image.rect().contains(pixel) || std::abs(off.x()) > slack ||
+        std::abs(off.y()) > slack)
+        return fromEvent;
+    return pixel;
 }
 
 void FrozenScreen::showLoupe(QPoint pixel, const QString &caption)
@@ -67,12 +90,12 @@ void FrozenScreen::paintEvent(QPaintEvent *event)
 
 void FrozenScreen::mouseMoveEvent(QMouseEvent *event)
 {
-    Q_EMIT MouseMove(this, pixelAt(event->position()));
+    Q_EMIT MouseMove(this, pixelUnder(event));
 }
 
 void FrozenScreen::mousePressEvent(QMouseEvent *event)
 {
-    Q_EMIT MouseDown(this, event->button(), event->modifiers(), pixelAt(event->position()));
+    Q_EMIT MouseDown(this, event->button(), event->modifiers(), pixelUnder(event));
 }
 
 void FrozenScreen::keyPressEvent(QKeyEvent *event)

@@ -20,6 +20,8 @@ public:
 
     // The image pixel under a position in this view.
     QPoint pixelAt(QPointF position) const;
+    // The image pixel under the pointer of a mouse event, to the device pixel.
+    QPoint pixelUnder(const QMouseEvent *event) const;
 
     // Puts the loupe over a pixel of this screen, or takes it away.
     void showLoupe(QPoint pixel, const QString &caption);
