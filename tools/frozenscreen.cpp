@@ -7,8 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <cmath>
-#include <cstdlib>
+#include <QWindow>
 
 namespace tools {
 
@@ -19,8 +18,36 @@ FrozenScreen::FrozenScreen(const platform::CapturedScreen &screen, QWidget *pare
     // The image covers every pixel: nothing needs clearing before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    setMouseTracking(true);
     setCursor(Qt::CrossCursor);
+}
+
+void FrozenScreen::showEvent(QShowEvent *event)
+{
+    // The pointer is followed on the window rather than on the widget: Qt hands the
+    // window the pointer's position with its fractions of a logical pixel, the device
+    // pixels of a scaled screen, and rounds them away before a widget sees it. The view
+    // fills its window, so their positions agree.
+    if (QWindow *window = this->window()->windowHandle(); window && window != m_watched) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        window->installEventFilter(this);
+        m_watched = window;
+    }
+    QWidget::showEvent(event);
+}
+
+bool FrozenScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watched) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            Q_EMIT MouseMove(this, pixelAt(mouse->position()));
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            Q_EMIT MouseDown(this, mouse->button(), mouse->modifiers(), pixelAt(mouse->position()));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QPoint FrozenScreen::pixelAt(QPointF position) const
@@ -31,27 +58,6 @@ QPoint FrozenScreen::pixelAt(QPointF position) const
     const QPoint origin = m_screen.geometry.topLeft();
     return pixelUnderPointer(position + QPointF(origin), origin, m_screen.image.size(),
                              m_screen.ratio());
-}
-
-QPoint FrozenScreen::pixelUnder(const QMouseEvent *event) const
-{
-    const QPoint fromEvent = pixelAt(event->position());
-    if (m_screen.ratio() == 1.0)
-        return fromEvent;
-    // Qt rounds pointer positions to whole logical pixels, so on a scaled screen an event
-    // cannot tell the device pixels of one logical pixel apart; the window system can.
-    // Its answer is the pointer's position now: it stands for the event only while it
-    // lies in the logical pixel the event reported.
-    const std::optional<QPoint> native = platform::nativePointerPosition();
-    if (!native)
-        return fromEvent;
-    const QPoint pixel = *native - m_screen.nativeOrigin;
-    const int slack = int(std::ceil(m_screen.ratio() / 2)) + 1;
-    const QPoint off = pixel - fromEvent;
-    if (!m_screen.image.rect().contains(pixel) || std::abs(off.x()) > slack ||
-        std::abs(off.y()) > slack)
-        return fromEvent;
-    return pixel;
 }
 
 void FrozenScreen::showLoupe(QPoint pixel, const QString &caption)
@@ -86,16 +92,6 @@ void FrozenScreen::paintEvent(QPaintEvent *event)
     }
     if (m_loupe && event->region().intersects(*m_loupe))
         Loupe::paint(painter, *m_loupe, m_screen.image, m_loupePixel, m_caption);
-}
-
-void FrozenScreen::mouseMoveEvent(QMouseEvent *event)
-{
-    Q_EMIT MouseMove(this, pixelUnder(event));
-}
-
-void FrozenScreen::mousePressEvent(QMouseEvent *event)
-{
-    Q_EMIT MouseDown(this, event->button(), event->modifiers(), pixelUnder(event));
 }
 
 void FrozenScreen::keyPressEvent(QKeyEvent *event)

@@ -2,7 +2,9 @@
 
 #include "platform/screenaccess.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <optional>
 
 namespace tools {
@@ -20,8 +22,6 @@ public:
 
     // The image pixel under a position in this view.
     QPoint pixelAt(QPointF position) const;
-    // The image pixel under the pointer of a mouse event, to the device pixel.
-    QPoint pixelUnder(const QMouseEvent *event) const;
 
     // Puts the loupe over a pixel of this screen, or takes it away.
     void showLoupe(QPoint pixel, const QString &caption);
@@ -35,13 +35,14 @@ Q_SIGNALS:
     void KeyDown(QKeyEvent *event);
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     platform::CapturedScreen m_screen;
+    QPointer<QWindow> m_watched;
     std::optional<QRect> m_loupe;
     QPoint m_loupePixel;
     QString m_caption;

@@ -9,7 +9,9 @@ namespace {
 
 constexpr int GridSide = Loupe::Cells * Loupe::CellSize + 1;
 const QColor GridColour(90, 90, 90);
+// Cells beyond the screen's edge: hatched, so that they do not pass for black pixels.
 const QColor NoPixelColour(40, 40, 40);
+const QColor NoPixelHatch(140, 140, 140);
 
 // A one-pixel ring along the inside of rect.
 void ring(QPainter &painter, const QRect &rect, const QColor &colour)
@@ -60,11 +62,14 @@ void Loupe::paint(QPainter &painter, const QRect &rect, const QImage &image, QPo
     for (int row = 0; row < Cells; ++row) {
         for (int column = 0; column < Cells; ++column) {
             const QPoint source = pixel + QPoint(column - half, row - half);
-            const QColor colour =
-                image.valid(source) ? QColor(image.pixel(source) | 0xff000000u) : NoPixelColour;
-            painter.fillRect(QRect(grid.left() + 1 + column * CellSize,
-                                   grid.top() + 1 + row * CellSize, CellSize - 1, CellSize - 1),
-                             colour);
+            const QRect cell(grid.left() + 1 + column * CellSize, grid.top() + 1 + row * CellSize,
+                             CellSize - 1, CellSize - 1);
+            if (image.valid(source)) {
+                painter.fillRect(cell, QColor(image.pixel(source) | 0xff000000u));
+            } else {
+                painter.fillRect(cell, NoPixelColour);
+                painter.fillRect(cell, QBrush(NoPixelHatch, Qt::BDiagPattern));
+            }
         }
     }
     // The picked pixel, framed white inside black so that the frame shows on any colour.

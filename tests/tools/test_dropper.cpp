@@ -171,6 +171,15 @@ protected:
     }
 };
 
+// A press on the overlay's view, delivered the way the window system delivers it: to
+// the window.
+void pressOn(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+             QPoint position)
+{
+    QTest::mousePress(view->window()->windowHandle(), button, shift,
+                      view->mapTo(view->window(), position));
+}
+
 // Moves the pointer over a position of the overlay, as a user moves it, and waits until
 // the overlay has followed. Returns the device pixel the pointer is over.
 std::optional<QPoint> pointAt(Form3 *form3, QPoint position)
@@ -334,7 +343,7 @@ void TestDropper::pressTakesThePixelUnderThePointer()
     Form3 *form3 = startDropper();
     QVERIFY(form3);
     QVERIFY(!form->isVisible());
-    QTest::mousePress(form3->views().first(), button, shift, viewPositionOf(local));
+    pressOn(form3->views().first(), button, shift, viewPositionOf(local));
 
     QCOMPARE(form->Text2->Text(), code);
     const QColor c(QStringLiteral("#") + code);
@@ -469,8 +478,7 @@ void TestDropper::theHeldCodeLetterForLetterMovesNothing()
 
     Form3 *form3 = startDropper();
     QVERIFY(form3);
-    QTest::mousePress(form3->views().first(), Qt::LeftButton, {},
-                      viewPositionOf(RedSquare.center()));
+    pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(RedSquare.center()));
 
     QCOMPARE(form->Text2->Text(), QStringLiteral("FF0000"));
     QCOMPARE(text2.count(), 0);
@@ -488,8 +496,7 @@ void TestDropper::lowerCaseWhiteBecomesNamedWhite()
 
     Form3 *form3 = startDropper();
     QVERIFY(form3);
-    QTest::mousePress(form3->views().first(), Qt::LeftButton, {},
-                      viewPositionOf(WhiteSquare.center()));
+    pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(WhiteSquare.center()));
 
     QCOMPARE(form->Text2->Text(), QStringLiteral("FFFFFF"));
     QCOMPARE(form->Label7->Caption(), QStringLiteral("WHITE"));
@@ -506,7 +513,7 @@ void TestDropper::captureLeavesOutTheMainWindow()
 
     Form3 *form3 = startDropper();
     QVERIFY(form3);
-    QTest::mousePress(form3->views().first(), Qt::LeftButton, {}, preview);
+    pressOn(form3->views().first(), Qt::LeftButton, {}, preview);
     // The main window was away before the screen was read: what lies under it is the
     // root window, black on this X server.
     QCOMPARE(form->Text2->Text(), QStringLiteral("000000"));
@@ -537,6 +544,21 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
     QTRY_VERIFY(form->isVisible());
     QCOMPARE(form->Text2->Text(), codeOf(checkerAt(odd + QPoint(0, 1))));
+    QVERIFY(dropperGone());
+
+    // The screen's very last device pixel: on a scaled screen Qt rounds its position to
+    // the logical pixel just past the screen's edge.
+    const QSize logical = QGuiApplication::primaryScreen()->geometry().size();
+    const QPoint last =
+        (QPointF(logical.width(), logical.height()) * ratio()).toPoint() - QPoint(1, 1);
+    form3 = startDropper();
+    QVERIFY(form3);
+    QVERIFY(xdotool(
+        {QStringLiteral("mousemove"), QString::number(last.x()), QString::number(last.y())}));
+    QTRY_COMPARE(form3->targetPixel(), last);
+    QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_VERIFY(form->isVisible());
+    QCOMPARE(form->Text2->Text(), codeOf(checkerAt(last)));
     QVERIFY(dropperGone());
 }
 

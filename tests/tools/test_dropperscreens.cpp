@@ -57,13 +57,16 @@ int screenIndex(const QString &name)
     return -1;
 }
 
-// A pointer move straight to a view: the offscreen platform would send a moved cursor's
-// event to whichever window it lists first.
+// A pointer move straight to a view's window, as the window system sends it: the
+// offscreen platform would send a moved cursor's event to whichever window it lists
+// first, and QTest takes the position 0,0 for "the middle".
 void moveOver(FrozenScreen *view, QPoint position)
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(position), QPointF(view->mapToGlobal(position)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
+    QWindow *window = view->window()->windowHandle();
+    const QPointF at(view->mapTo(view->window(), position));
+    QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
 }
 
 bool dropperGone()
@@ -218,7 +221,8 @@ void TestDropperScreens::pickReadsTheScreenUnderThePointer()
     QVERIFY(form3);
     FrozenScreen *view = viewOn(form3, screen);
     QVERIFY(view);
-    QTest::mousePress(view, Qt::LeftButton, {}, position);
+    QTest::mousePress(view->window()->windowHandle(), Qt::LeftButton, {},
+                      view->mapTo(view->window(), position));
     QCOMPARE(form->Text2->Text(), code);
     QVERIFY(form->isVisible());
     QVERIFY(dropperGone());
