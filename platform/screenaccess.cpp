@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 #include <cmath>
 
 namespace platform {
@@ -43,9 +44,10 @@ QImage sharedPart(const QImage &whole, const QRect &rect)
 
 std::optional<ScreenShot> captureScreensBySharedMemory()
 {
-    const std::optional<QImage> root = x11::grabRoot();
-    if (!root)
+    const std::optional<x11::RootGrab> grab = x11::grabRoot();
+    if (!grab)
         return std::nullopt;
+    const QImage *root = &grab->image;
     ScreenShot shot;
     for (QScreen *screen : QGuiApplication::screens()) {
         const QRect geometry = screen->geometry();
@@ -59,7 +61,7 @@ std::optional<ScreenShot> captureScreensBySharedMemory()
             return std::nullopt;
         QImage image = sharedPart(*root, native);
         image.setDevicePixelRatio(pixelRatio(geometry.size(), native.size(), ratio));
-        shot.append({screen->name(), geometry, image, native.topLeft()});
+        shot.append({screen->name(), geometry, image, native.topLeft(), grab->pixmap, native});
     }
     if (shot.isEmpty())
         return std::nullopt;
@@ -84,7 +86,7 @@ std::optional<ScreenShot> captureScreensByQt()
         const QRect geometry = screen->geometry();
         image.setDevicePixelRatio(
             pixelRatio(geometry.size(), image.size(), screen->devicePixelRatio()));
-        shot.append({screen->name(), geometry, image, geometry.topLeft()});
+        shot.append({screen->name(), geometry, image, geometry.topLeft(), nullptr, {}});
     }
     if (shot.isEmpty())
         return std::nullopt;
@@ -96,6 +98,13 @@ std::optional<ScreenShot> captureScreens()
     if (std::optional<ScreenShot> shot = captureScreensBySharedMemory())
         return shot;
     return captureScreensByQt();
+}
+
+bool showAsBackground(QWidget *window, const CapturedScreen &screen)
+{
+    if (!screen.serverPixels || !window->isWindow())
+        return false;
+    return x11::setWindowBackground(window->winId(), *screen.serverPixels, screen.serverPart);
 }
 
 std::optional<QPoint> nativePointerPosition()

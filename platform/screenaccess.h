@@ -5,11 +5,17 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QScreen;
+class QWidget;
 
 namespace platform {
+
+namespace x11 {
+class SharedPixmap;
+}
 
 // One screen as it looked at the moment of a capture.
 struct CapturedScreen
@@ -26,6 +32,11 @@ struct CapturedScreen
     // is the geometry's top-left.
     QPoint nativeOrigin;
 
+    // The same pixels kept by the window system, where it keeps them, and where in them
+    // this screen lies.
+    std::shared_ptr<const x11::SharedPixmap> serverPixels;
+    QRect serverPart;
+
     qreal ratio() const { return image.devicePixelRatio(); }
     QRect nativeRect() const { return {nativeOrigin, image.size()}; }
 };
@@ -41,6 +52,12 @@ std::optional<ScreenShot> captureScreens();
 // The two ways, one by one.
 std::optional<ScreenShot> captureScreensBySharedMemory();
 std::optional<ScreenShot> captureScreensByQt();
+
+// Gives a window that covers a captured screen and is not shown yet that screen's image
+// as its background: the window system paints it itself the moment it shows the window,
+// before the program has painted anything. False where the window system keeps no
+// copy; the program's own painting then shows the image.
+bool showAsBackground(QWidget *window, const CapturedScreen &screen);
 
 // The pointer's position in the window system's device pixel coordinates, where the
 // window system tells it; logical positions lose the odd pixels of a scaled screen.

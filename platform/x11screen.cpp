@@ -81,9 +81,37 @@ void detachSegment(void *address)
     shmdt(address);
 }
 
+// Whether the server makes pixmaps of shared memory; asked once.
+bool serverSharesPixmaps(xcb_connection_t *c)
+{
+    static const bool shares = [c] {
+        const Reply<xcb_shm_query_version_reply_t> version(
+            xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+        return version && version->shared_pixmaps &&
+               version->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
+    }();
+    return shares;
+}
+
 } // namespace
 
-std::optional<QImage> grabRoot()
+SharedPixmap::SharedPixmap(std::uint32_t pixmap, std::uint32_t segment, QSize size, int depth)
+    : m_pixmap(pixmap), m_segment(segment), m_size(size), m_depth(depth)
+{
+}
+
+SharedPixmap::~SharedPixmap()
+{
+    // The server lets the segment go once no pixmap of it is left, window backgrounds
+    // included. Without a connection any more, the server has freed both already.
+    if (xcb_connection_t *c = connection()) {
+        xcb_free_pixmap(c, m_pixmap);
+        xcb_shm_detach(c, m_segment);
+        xcb_flush(c);
+    }
+}
+
+std::optional<RootGrab> grabRoot()
 {
     xcb_connection_t *c = connection();
     if (!c)
@@ -128,16 +156,63 @@ std::optional<QImage> grabRoot()
     // The server holds the segment now, or never will: marked for removal, it goes away
     // with the last detach, even if this process ends abnormally.
     shmctl(id, IPC_RMID, nullptr);
-    if (!attachError) {
-        xcb_shm_detach(c, segment);
-        xcb_flush(c);
-    }
     if (attachError || !image) {
+        if (!attachError) {
+            xcb_shm_detach(c, segment);
+            xcb_flush(c);
+        }
         shmdt(address);
         return std::nullopt;
     }
-    return QImage(static_cast<uchar *>(address), width, height, stride, QImage::Format_RGB32,
-                  detachSegment, address);
+
+    RootGrab grab{QImage(static_cast<uchar *>(address), width, height, stride, QImage::Format_RGB32,
+                         detachSegment, address),
+                  nullptr};
+    // A pixmap over the segment costs no copy; the segment stays attached for it.
+    if (serverSharesPixmaps(c)) {
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        xcb_shm_create_pixmap(c, pixmap, screen->root, std::uint16_t(width), std::uint16_t(height),
+                              screen->root_depth, segment, 0);
+        grab.pixmap = std::make_shared<const SharedPixmap>(pixmap, segment, QSize(width, height),
+                                                           screen->root_depth);
+    } else {
+        xcb_shm_detach(c, segment);
+        xcb_flush(c);
+    }
+    return grab;
+}
+
+bool setWindowBackground(std::uintptr_t window, const SharedPixmap &pixmap, const QRect &part)
+{
+    xcb_connection_t *c = connection();
+    const xcb_screen_t *screen = c ? defaultScreen(c) : nullptr;
+    if (!screen || window == 0 || part.isEmpty())
+        return false;
+    // A background is laid from the window's top-left corner: a screen that starts
+    // elsewhere in the root gets a pixmap of its own part, copied on the server.
+    xcb_pixmap_t background = pixmap.id();
+    const bool whole = part == QRect(QPoint(0, 0), pixmap.size());
+    if (!whole) {
+        background = xcb_generate_id(c);
+        xcb_create_pixmap(c, std::uint8_t(pixmap.depth()), background, screen->root,
+                          std::uint16_t(part.width()), std::uint16_t(part.height()));
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, background, 0, nullptr);
+        xcb_copy_area(c, pixmap.id(), background, gc, std::int16_t(part.x()),
+                      std::int16_t(part.y()), 0, 0, std::uint16_t(part.width()),
+                      std::uint16_t(part.height()));
+        xcb_free_gc(c, gc);
+    }
+    const std::uint32_t value = background;
+    // Refused for a window of another depth than the screen's.
+    const Reply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_change_window_attributes_checked(c, xcb_window_t(window),
+                                                                  XCB_CW_BACK_PIXMAP, &value)));
+    // The window holds on to its background.
+    if (!whole)
+        xcb_free_pixmap(c, background);
+    xcb_flush(c);
+    return !error;
 }
 
 std::optional<QPoint> pointerPosition()

@@ -68,6 +68,12 @@ Form3::Form3(panel::Form1 &form1, platform::ScreenShot screens)
     setGeometry(m_screens[home].geometry);
     m_views[home]->setGeometry(rect());
 
+    // The window system paints the frozen screens the moment it maps the windows, so the
+    // overlay's first frame does not wait for this program's first paint of each one.
+    for (int i = 0; i < m_views.size(); ++i)
+        platform::showAsBackground(i == home ? static_cast<QWidget *>(this) : m_views[i],
+                                   m_screens[i]);
+
     connect(this, &Form::Unloaded, this, [this] {
         for (FrozenScreen *view : std::as_const(m_views)) {
             if (view->isWindow())

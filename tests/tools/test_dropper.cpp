@@ -222,6 +222,7 @@ private Q_SLOTS:
     void loupeShowsTheMagnifiedPixelsBesideThePointer();
     void overlayRepaintsOnlyTheLoupeAndNothingWhenIdle();
     void bothCaptureRoutesReadTheSamePixels();
+    void windowSystemPaintsTheFrozenScreenItself();
 
 private:
     Form3 *startDropper();
@@ -667,6 +668,51 @@ void TestDropper::bothCaptureRoutesReadTheSamePixels()
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
         }
     }
+}
+
+void TestDropper::windowSystemPaintsTheFrozenScreenItself()
+{
+    const std::optional<platform::ScreenShot> frozen = platform::captureScreens();
+    QVERIFY(frozen);
+    const platform::CapturedScreen &screen = frozen->first();
+    // Then the screen changes: the pattern goes, the root's black shows there.
+    m_pattern->hide();
+    QTest::qWait(50);
+    const QPoint inPattern = devicePixelOf(m_pattern->onScreen(RedSquare.center()));
+
+    // A window over the screen, shown and read back before this program paints it.
+    QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    cover.setGeometry(screen.geometry);
+    QVERIFY(platform::showAsBackground(&cover, screen));
+    cover.show();
+    const std::optional<platform::ScreenShot> shown = platform::captureScreensBySharedMemory();
+    QVERIFY(shown);
+    QCOMPARE(shown->first().image.pixel(inPattern) | 0xff000000, Red);
+    cover.hide();
+
+    // A window over a part of the screen gets that part, as a screen of several does.
+    platform::CapturedScreen part = screen;
+    part.geometry = m_pattern->geometry();
+    part.serverPart = QRect(devicePixelOf(part.geometry.topLeft()),
+                            (QSizeF(part.geometry.size()) * ratio()).toSize());
+    QWidget partCover(nullptr,
+                      Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    partCover.setGeometry(part.geometry);
+    QVERIFY(platform::showAsBackground(&partCover, part));
+    partCover.show();
+    const std::optional<platform::ScreenShot> partShown = platform::captureScreensBySharedMemory();
+    QVERIFY(partShown);
+    const QImage &image = partShown->first().image;
+    for (const QPoint local : {QPoint(0, 0), RedSquare.center(), BlackSquare.topLeft(),
+                               SlateSquare.center(), QPoint(150, 150), QPoint(199, 199)}) {
+        const QPoint device = devicePixelOf(m_pattern->onScreen(local));
+        QCOMPARE(image.pixel(device) | 0xff000000, m_pattern->colourAt(device));
+    }
+    partCover.hide();
+
+    m_pattern->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pattern.get()));
+    QTest::qWait(50);
 }
 
 PIGMORA_TEST_MAIN(TestDropper)
