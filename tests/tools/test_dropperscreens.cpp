@@ -95,6 +95,7 @@ private Q_SLOTS:
     void pickReadsTheScreenUnderThePointer();
     void arrowKeysCrossIntoTheNeighbouringScreen();
     void loupeStaysOnTheScreenAtItsCorners();
+    void closingTheOverlayReturnsToTheMainWindow();
 
 private:
     Form3 *startDropper();
@@ -289,6 +290,20 @@ void TestDropperScreens::loupeStaysOnTheScreenAtItsCorners()
         }
     }
     QTest::keyClick(form3, Qt::Key_Escape);
+}
+
+void TestDropperScreens::closingTheOverlayReturnsToTheMainWindow()
+{
+    const QString before = form->Text2->Text();
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    // Closed by the window system rather than left with Esc: the main window must not
+    // stay hidden with nothing left on the screen.
+    QVERIFY(form3->close());
+    QVERIFY(form->isVisible());
+    QVERIFY(dropperGone());
+    QCOMPARE(form->Text2->Text(), before);
+    QCOMPARE(platform::Form::loadedCount(), 1);
 }
 
 PIGMORA_TEST_MAIN(TestDropperScreens)
