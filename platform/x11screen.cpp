@@ -171,14 +171,18 @@ std::optional<RootGrab> grabRoot()
     // A pixmap over the segment costs no copy; the segment stays attached for it.
     if (serverSharesPixmaps(c)) {
         const xcb_pixmap_t pixmap = xcb_generate_id(c);
-        xcb_shm_create_pixmap(c, pixmap, screen->root, std::uint16_t(width), std::uint16_t(height),
-                              screen->root_depth, segment, 0);
-        grab.pixmap = std::make_shared<const SharedPixmap>(pixmap, segment, QSize(width, height),
-                                                           screen->root_depth);
-    } else {
-        xcb_shm_detach(c, segment);
-        xcb_flush(c);
+        const Reply<xcb_generic_error_t> pixmapError(xcb_request_check(
+            c,
+            xcb_shm_create_pixmap_checked(c, pixmap, screen->root, std::uint16_t(width),
+                                          std::uint16_t(height), screen->root_depth, segment, 0)));
+        if (!pixmapError) {
+            grab.pixmap = std::make_shared<const SharedPixmap>(
+                pixmap, segment, QSize(width, height), screen->root_depth);
+            return grab;
+        }
     }
+    xcb_shm_detach(c, segment);
+    xcb_flush(c);
     return grab;
 }
 
