@@ -9,6 +9,7 @@
 #include "platform/twips.h"
 #include "settings/panelsettings.h"
 #include "tools/fontchooser.h"
+#include "tools/form3.h"
 #include "tools/memolauncher.h"
 #include "windows/form2.h"
 #include "windows/frmabout.h"
@@ -438,7 +439,7 @@ void Form1::Command5_Click()
 
 void Form1::Command6_Click()
 {
-    // The screen dropper.
+    tools::Form3::Start(*this);
 }
 
 } // namespace panel

@@ -1,0 +1,120 @@
+#include "platform/screenaccess.h"
+
+#include "platform/x11screen.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// How many image pixels make one logical pixel. An image of the screen's device size
+// keeps the screen's own ratio: a ratio such as 1.25 cannot be recovered exactly from
+// sizes that were rounded to whole pixels. A platform that grabs at another size (at
+// logical size, say) gets the ratio its image has.
+qreal pixelRatio(QSize logical, QSize pixels, qreal screenRatio)
+{
+    if (std::abs(pixels.width() - logical.width() * screenRatio) <= 1.0 &&
+        std::abs(pixels.height() - logical.height() * screenRatio) <= 1.0)
+        return screenRatio;
+    return logical.width() > 0 ? qreal(pixels.width()) / logical.width() : 1.0;
+}
+
+void releaseSharedImage(void *image)
+{
+    delete static_cast<QImage *>(image);
+}
+
+// The part of an image that lies in rect, sharing its memory: the copy of the whole
+// image it holds keeps that memory alive as long as the part lives.
+QImage sharedPart(const QImage &whole, const QRect &rect)
+{
+    auto *keeper = new QImage(whole);
+    auto *bits = const_cast<uchar *>(whole.constScanLine(rect.y())) +
+                 qsizetype(rect.x()) * (whole.depth() / 8);
+    return QImage(bits, rect.width(), rect.height(), whole.bytesPerLine(), whole.format(),
+                  releaseSharedImage, keeper);
+}
+
+} // namespace
+
+std::optional<ScreenShot> captureScreensBySharedMemory()
+{
+    const std::optional<x11::RootGrab> grab = x11::grabRoot();
+    if (!grab)
+        return std::nullopt;
+    const QImage *root = &grab->image;
+    ScreenShot shot;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect geometry = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        // In root coordinates the screen starts where its logical geometry starts and
+        // spans its device size.
+        const QRect native = QRect(geometry.topLeft(), QSize(qRound(geometry.width() * ratio),
+                                                             qRound(geometry.height() * ratio))) &
+                             root->rect();
+        if (native.isEmpty())
+            return std::nullopt;
+        QImage image = sharedPart(*root, native);
+        image.setDevicePixelRatio(pixelRatio(geometry.size(), native.size(), ratio));
+        shot.append({screen->name(), geometry, image, native.topLeft(), grab->pixmap, native});
+    }
+    if (shot.isEmpty())
+        return std::nullopt;
+    return shot;
+}
+
+std::optional<ScreenShot> captureScreensByQt()
+{
+    ScreenShot shot;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        QImage image;
+        {
+            const QPixmap pixmap = screen->grabWindow(0);
+            if (pixmap.isNull())
+                return std::nullopt;
+            image = pixmap.toImage();
+        }
+        if (image.isNull())
+            return std::nullopt;
+        if (image.format() != QImage::Format_RGB32)
+            image = image.convertToFormat(QImage::Format_RGB32);
+        const QRect geometry = screen->geometry();
+        image.setDevicePixelRatio(
+            pixelRatio(geometry.size(), image.size(), screen->devicePixelRatio()));
+        shot.append({screen->name(), geometry, image, geometry.topLeft(), nullptr, {}});
+    }
+    if (shot.isEmpty())
+        return std::nullopt;
+    return shot;
+}
+
+std::optional<ScreenShot> captureScreens()
+{
+    if (std::optional<ScreenShot> shot = captureScreensBySharedMemory())
+        return shot;
+    return captureScreensByQt();
+}
+
+bool showAsBackground(QWidget *window, const CapturedScreen &screen)
+{
+    if (!screen.serverPixels || !window->isWindow())
+        return false;
+    return x11::setWindowBackground(window->winId(), *screen.serverPixels, screen.serverPart);
+}
+
+std::optional<QPoint> nativePointerPosition()
+{
+    return x11::pointerPosition();
+}
+
+bool moveNativePointer(QPoint position)
+{
+    return x11::warpPointer(position);
+}
+
+} // namespace platform

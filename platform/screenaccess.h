@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QScreen;
+class QWidget;
+
+namespace platform {
+
+namespace x11 {
+class SharedPixmap;
+}
+
+// One screen as it looked at the moment of a capture.
+struct CapturedScreen
+{
+    QString name;
+    // Where the screen lies on the desktop, in logical pixels (QScreen::geometry).
+    QRect geometry;
+    // The screen's pixels, as many as could be read: device pixels wherever the window
+    // system gives them. The image's device pixel ratio is how many of its pixels make
+    // one logical pixel of the geometry.
+    QImage image;
+    // The top-left pixel in the window system's own (device pixel) coordinates. Qt places
+    // a screen's logical origin at its device origin and scales only its size, so this
+    // is the geometry's top-left.
+    QPoint nativeOrigin;
+
+    // The same pixels kept by the window system, where it keeps them, and where in them
+    // this screen lies.
+    std::shared_ptr<const x11::SharedPixmap> serverPixels;
+    QRect serverPart;
+
+    qreal ratio() const { return image.devicePixelRatio(); }
+    QRect nativeRect() const { return {nativeOrigin, image.size()}; }
+};
+
+// Every screen, in the order of QGuiApplication::screens().
+using ScreenShot = QList<CapturedScreen>;
+
+// Reads every screen as it is now. Takes the X server's framebuffer through MIT-SHM where
+// it can, and falls back to Qt's screen grab. Nothing when the screens cannot be read
+// (a window system that refuses screen capture, a screen that yields no image).
+std::optional<ScreenShot> captureScreens();
+
+// The two ways, one by one.
+std::optional<ScreenShot> captureScreensBySharedMemory();
+std::optional<ScreenShot> captureScreensByQt();
+
+// Gives a window that covers a captured screen and is not shown yet that screen's image
+// as its background: the window system paints it itself the moment it shows the window,
+// before the program has painted anything. False where the window system keeps no
+// copy; the program's own painting then shows the image.
+bool showAsBackground(QWidget *window, const CapturedScreen &screen);
+
+// The pointer's position in the window system's device pixel coordinates, where the
+// window system tells it; logical positions lose the odd pixels of a scaled screen.
+std::optional<QPoint> nativePointerPosition();
+
+// Moves the pointer to a device pixel, where the window system allows it.
+bool moveNativePointer(QPoint position);
+
+} // namespace platform

@@ -1,0 +1,719 @@
+// The dropper on a real X server: a window of known colours on the screen, the dropper
+// started with a click on its button, picks made with the mouse and the keyboard on the
+// overlay. Runs at QT_SCALE_FACTOR 1, 1.5 and 2, where device pixels differ from logical
+// ones; every expectation is worked out in device pixels.
+#include "panel/form1.h"
+#include "platform/screenaccess.h"
+#include "support/messagerecorder.h"
+#include "support/testmain.h"
+#include "tools/form3.h"
+#include "tools/frozenscreen.h"
+#include "tools/loupe.h"
+
+#include <QDir>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <memory>
+
+using panel::Form1;
+using tools::Form3;
+using tools::FrozenScreen;
+
+namespace {
+
+constexpr QRgb Red = 0xffff0000, Black = 0xff000000, White = 0xffffffff;
+constexpr QRgb Slate = 0xff123456, Azure = 0xff0a10ff, Grey = 0xff808080;
+// The checkerboard's two colours.
+constexpr QRgb Even = 0xffff00ff, Odd = 0xff00ffff;
+
+// The squares of the pattern window, in its logical pixels.
+const QRect RedSquare(0, 0, 40, 40), BlackSquare(40, 0, 40, 40), WhiteSquare(80, 0, 40, 40),
+    SlateSquare(120, 0, 40, 40), AzureSquare(160, 0, 40, 40);
+// From here to the pattern's bottom-right corner, which is the screen's, every device
+// pixel alternates with its neighbours: even (x + y) of the screen's device pixels,
+// one colour, odd, the other.
+constexpr int CheckerboardFrom = 100;
+constexpr int PatternSide = 200;
+
+QString codeOf(QRgb rgb)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(qRed(rgb), 2, 16, QLatin1Char('0'))
+        .arg(qGreen(rgb), 2, 16, QLatin1Char('0'))
+        .arg(qBlue(rgb), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QRgb checkerAt(QPoint devicePixel)
+{
+    return (devicePixel.x() + devicePixel.y()) % 2 == 0 ? Even : Odd;
+}
+
+// A window of known colours in the screen's bottom-right corner, drawn device pixel by
+// device pixel.
+class PatternWindow : public QWidget
+{
+public:
+    PatternWindow()
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)
+    {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect s = screen->geometry();
+        setGeometry(s.right() + 1 - PatternSide, s.bottom() + 1 - PatternSide, PatternSide,
+                    PatternSide);
+        m_ratio = screen->devicePixelRatio();
+        m_deviceOrigin = (QPointF(geometry().topLeft()) * m_ratio).toPoint();
+        const int side = qRound(PatternSide * m_ratio);
+        m_image = QImage(side, side, QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(m_ratio);
+        QPainter p(&m_image);
+        p.fillRect(QRect(0, 0, PatternSide, PatternSide), QColor(Grey));
+        p.fillRect(RedSquare, QColor(Red));
+        p.fillRect(BlackSquare, QColor(Black));
+        p.fillRect(WhiteSquare, QColor(White));
+        p.fillRect(SlateSquare, QColor(Slate));
+        p.fillRect(AzureSquare, QColor(Azure));
+        p.end();
+        const int from = qRound(CheckerboardFrom * m_ratio);
+        for (int y = from; y < side; ++y) {
+            for (int x = from; x < side; ++x)
+                m_image.setPixel(x, y, checkerAt(m_deviceOrigin + QPoint(x, y)));
+        }
+    }
+
+    // The colour the pattern shows at a device pixel of the screen.
+    QRgb colourAt(QPoint devicePixel) const { return m_image.pixel(devicePixel - m_deviceOrigin); }
+    // The screen position (logical) of a point of the pattern (logical).
+    QPoint onScreen(QPoint local) const { return geometry().topLeft() + local; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(QPoint(0, 0), m_image);
+    }
+
+private:
+    qreal m_ratio = 1;
+    QPoint m_deviceOrigin;
+    QImage m_image;
+};
+
+Form3 *openDropper()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *form3 = qobject_cast<Form3 *>(w); form3 && form3->isLoaded())
+            return form3;
+    }
+    return nullptr;
+}
+
+bool dropperGone()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Form3 *>(w) || qobject_cast<FrozenScreen *>(w))
+            return false;
+    }
+    return true;
+}
+
+// Everything a pick may change, and what it must not.
+struct PanelState
+{
+    QString text2, label7, text4, label8;
+    QList<int> sliders;
+    QStringList valueLabels;
+    platform::ColourValue back = 0, fore = 0;
+
+    static PanelState of(const Form1 &f)
+    {
+        return {f.Text2->Text(),
+                f.Label7->Caption(),
+                f.Text4->Text(),
+                f.Label8->Caption(),
+                {f.HScroll1->Value(), f.HScroll2->Value(), f.HScroll3->Value(), f.HScroll4->Value(),
+                 f.HScroll5->Value(), f.HScroll6->Value()},
+                {f.Label19->Caption(), f.Label20->Caption(), f.Label21->Caption(),
+                 f.Label22->Caption(), f.Label23->Caption(), f.Label24->Caption()},
+                f.Text3->BackColor(),
+                f.Text3->ForeColor()};
+    }
+    bool operator==(const PanelState &) const = default;
+};
+
+// Counts the paints of a widget and where they went.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *w) { w->installEventFilter(this); }
+    int count = 0;
+    QRegion painted;
+    void reset()
+    {
+        count = 0;
+        painted = QRegion();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++count;
+            painted += static_cast<QPaintEvent *>(e)->region();
+        }
+        return false;
+    }
+};
+
+// A press on the overlay's view, delivered the way the window system delivers it: to
+// the window.
+void pressOn(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+             QPoint position)
+{
+    QTest::mousePress(view->window()->windowHandle(), button, shift,
+                      view->mapTo(view->window(), position));
+}
+
+// Moves the pointer over a position of the overlay, as a user moves it, and waits until
+// the overlay has followed. Returns the device pixel the pointer is over.
+std::optional<QPoint> pointAt(Form3 *form3, QPoint position)
+{
+    QTest::mouseMove(form3->views().first(), position);
+    const std::optional<QPoint> native = platform::nativePointerPosition();
+    if (!native || !QTest::qWaitFor([&] { return form3->targetPixel() == *native; }))
+        return std::nullopt;
+    return native;
+}
+
+// Runs xdotool against this test's X server and waits for it to finish.
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+} // namespace
+
+class TestDropper : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void pressTakesThePixelUnderThePointer_data();
+    void pressTakesThePixelUnderThePointer();
+    void arrowKeysMoveOneDevicePixelAndEnterPicks_data();
+    void arrowKeysMoveOneDevicePixelAndEnterPicks();
+    void lastRowAndColumnOfTheScreenArePicked();
+    void escapeLeavesEverythingAsItWas();
+    void theHeldCodeLetterForLetterMovesNothing();
+    void lowerCaseWhiteBecomesNamedWhite();
+    void captureLeavesOutTheMainWindow();
+    void realPointerAndKeysPickTheDevicePixel();
+    void realEscapeReachesTheOverlay();
+    void loupeShowsTheMagnifiedPixelsBesideThePointer();
+    void overlayRepaintsOnlyTheLoupeAndNothingWhenIdle();
+    void bothCaptureRoutesReadTheSamePixels();
+    void windowSystemPaintsTheFrozenScreenItself();
+
+private:
+    Form3 *startDropper();
+    // Where a device pixel of the screen is, as a position of the overlay's view.
+    QPoint viewPositionOf(QPoint local) const { return m_pattern->onScreen(local); }
+    qreal ratio() const { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+    QPoint devicePixelOf(QPoint logical) const
+    {
+        return QPoint(int(std::floor(logical.x() * ratio() + 1e-6)),
+                      int(std::floor(logical.y() * ratio() + 1e-6)));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+    std::unique_ptr<PatternWindow> m_pattern;
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<MessageRecorder> recorder;
+};
+
+void TestDropper::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    m_pattern = std::make_unique<PatternWindow>();
+    m_pattern->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pattern.get()));
+}
+
+void TestDropper::init()
+{
+    QFile::remove(QStringLiteral("pigmora.ini"));
+    recorder = std::make_unique<MessageRecorder>();
+    form = std::make_unique<Form1>();
+    form->Show();
+    // Clear of the pattern window, on every scale the test runs at.
+    form->move(20, 20);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The pattern repaints what the main window's first placement covered.
+    QTest::qWait(50);
+}
+
+void TestDropper::cleanup()
+{
+    // A failed test may leave the overlay up; it must not outlive the main window.
+    // Deleting one takes its other windows with it: collect first.
+    QList<QPointer<Form3>> left;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *form3 = qobject_cast<Form3 *>(w))
+            left.append(form3);
+    }
+    qDeleteAll(left);
+    form.reset();
+    recorder.reset();
+}
+
+void TestDropper::cleanupTestCase()
+{
+    m_pattern.reset();
+    QDir::setCurrent(m_oldDir);
+}
+
+Form3 *TestDropper::startDropper()
+{
+    QTest::mouseClick(form->Command6, Qt::LeftButton);
+    Form3 *form3 = openDropper();
+    if (form3 && !QTest::qWaitForWindowExposed(form3))
+        return nullptr;
+    return form3;
+}
+
+void TestDropper::pressTakesThePixelUnderThePointer_data()
+{
+    QTest::addColumn<QPoint>("local");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("shift");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("pure red") << RedSquare.center() << Qt::LeftButton << Qt::KeyboardModifiers()
+                              << "FF0000"
+                              << "RED";
+    QTest::newRow("right button picks too")
+        << RedSquare.center() << Qt::RightButton << Qt::KeyboardModifiers() << "FF0000"
+        << "RED";
+    QTest::newRow("black, middle button with shift")
+        << BlackSquare.center() << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << "000000"
+        << "BLACK";
+    QTest::newRow("white, with control") << WhiteSquare.center() << Qt::LeftButton
+                                         << Qt::KeyboardModifiers(Qt::ControlModifier) << "FFFFFF"
+                                         << "WHITE";
+    QTest::newRow("unnamed colour")
+        << SlateSquare.center() << Qt::LeftButton << Qt::KeyboardModifiers() << "123456"
+        << "123456";
+    QTest::newRow("red low, blue high") << AzureSquare.topLeft() << Qt::RightButton
+                                        << Qt::KeyboardModifiers(Qt::AltModifier) << "0A10FF"
+                                        << "0A10FF";
+    QTest::newRow("last pixel of a square")
+        << RedSquare.bottomRight() << Qt::LeftButton << Qt::KeyboardModifiers() << "FF0000"
+        << "RED";
+    QTest::newRow("first pixel after a square")
+        << QPoint(40, 39) << Qt::LeftButton << Qt::KeyboardModifiers() << "000000"
+        << "BLACK";
+}
+
+void TestDropper::pressTakesThePixelUnderThePointer()
+{
+    QFETCH(QPoint, local);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, shift);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+
+    // A code that none of the picks holds, so that each pick changes the box.
+    form->Text2->setText(QStringLiteral("336699"));
+    const PanelState before = PanelState::of(*form);
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    QVERIFY(!form->isVisible());
+    pressOn(form3->views().first(), button, shift, viewPositionOf(local));
+
+    QCOMPARE(form->Text2->Text(), code);
+    const QColor c(QStringLiteral("#") + code);
+    QCOMPARE(form->HScroll1->Value(), c.red());
+    QCOMPARE(form->HScroll2->Value(), c.green());
+    QCOMPARE(form->HScroll3->Value(), c.blue());
+    QCOMPARE(form->Label7->Caption(), name);
+    QCOMPARE(form->Text3->BackColor(), platform::valueFromColour(c));
+    // The text colour group is never touched.
+    const PanelState after = PanelState::of(*form);
+    QCOMPARE(after.text4, before.text4);
+    QCOMPARE(after.label8, before.label8);
+    QCOMPARE(after.sliders.mid(3), before.sliders.mid(3));
+    QCOMPARE(after.fore, before.fore);
+
+    QVERIFY(form->isVisible());
+    QVERIFY(dropperGone());
+    QCOMPARE(platform::Form::loadedCount(), 1);
+    QVERIFY(recorder->messages.isEmpty());
+}
+
+void TestDropper::arrowKeysMoveOneDevicePixelAndEnterPicks_data()
+{
+    QTest::addColumn<QPoint>("local");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QPoint>("step");
+
+    const QPoint inBoard(150, 150);
+    QTest::newRow("none") << inBoard << QList<int>{} << QPoint(0, 0);
+    QTest::newRow("right") << inBoard << QList<int>{Qt::Key_Right} << QPoint(1, 0);
+    QTest::newRow("left") << inBoard << QList<int>{Qt::Key_Left} << QPoint(-1, 0);
+    QTest::newRow("down") << inBoard << QList<int>{Qt::Key_Down} << QPoint(0, 1);
+    QTest::newRow("up, up") << inBoard << QList<int>{Qt::Key_Up, Qt::Key_Up} << QPoint(0, -2);
+    QTest::newRow("right, down") << inBoard << QList<int>{Qt::Key_Right, Qt::Key_Down}
+                                 << QPoint(1, 1);
+    QTest::newRow("three right") << inBoard
+                                 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
+                                 << QPoint(3, 0);
+    // Out of the red square by one device pixel, into the black one.
+    QTest::newRow("red to black") << RedSquare.topRight() << QList<int>{Qt::Key_Right}
+                                  << QPoint(1, 0);
+}
+
+void TestDropper::arrowKeysMoveOneDevicePixelAndEnterPicks()
+{
+    QFETCH(QPoint, local);
+    QFETCH(QList<int>, keys);
+    QFETCH(QPoint, step);
+
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    const std::optional<QPoint> start = pointAt(form3, viewPositionOf(local));
+    QVERIFY(start);
+    for (int key : keys)
+        QTest::keyClick(form3, Qt::Key(key));
+    const QPoint target = *start + step;
+    QCOMPARE(form3->targetPixel(), target);
+    if (!keys.isEmpty()) {
+        // The pointer itself went there, in device pixels.
+        QCOMPARE(platform::nativePointerPosition(), std::optional<QPoint>(target));
+    }
+    // The window system reports the moves back; they leave the target where it is.
+    QTest::qWait(50);
+    QCOMPARE(form3->targetPixel(), target);
+
+    QTest::keyClick(form3, Qt::Key_Return);
+    QCOMPARE(form->Text2->Text(), codeOf(m_pattern->colourAt(target)));
+    QVERIFY(form->isVisible());
+    QVERIFY(dropperGone());
+}
+
+void TestDropper::lastRowAndColumnOfTheScreenArePicked()
+{
+    const QSize logical = QGuiApplication::primaryScreen()->geometry().size();
+    const QSize device = (QSizeF(logical) * ratio()).toSize();
+    const QPoint last(device.width() - 1, device.height() - 1);
+
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    FrozenScreen *view = form3->views().first();
+    QCOMPARE(view->screen().image.size(), device);
+    // The last logical pixel holds the last device pixels.
+    const std::optional<QPoint> start =
+        pointAt(form3, QPoint(logical.width() - 1, logical.height() - 1));
+    QVERIFY(start);
+    QVERIFY(start->x() >= device.width() - std::ceil(ratio()));
+    QVERIFY(start->y() >= device.height() - std::ceil(ratio()));
+    // The keys reach the very last device pixel and go no further.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(form3, Qt::Key_Right);
+        QTest::keyClick(form3, Qt::Key_Down);
+    }
+    QCOMPARE(form3->targetPixel(), last);
+    const std::optional<QRect> loupe = view->loupeRect();
+    QVERIFY(loupe);
+    QVERIFY(view->rect().contains(*loupe));
+
+    QTest::keyClick(form3, Qt::Key_Enter);
+    QCOMPARE(form->Text2->Text(), codeOf(checkerAt(last)));
+    QVERIFY(dropperGone());
+}
+
+void TestDropper::escapeLeavesEverythingAsItWas()
+{
+    form->Text2->setText(QStringLiteral("336699"));
+    const PanelState before = PanelState::of(*form);
+    QSignalSpy text2(form->Text2, &platform::TextBox::Change);
+
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    QVERIFY(pointAt(form3, viewPositionOf(RedSquare.center())));
+    QTest::keyClick(form3, Qt::Key_Left);
+    QTest::keyClick(form3, Qt::Key_Escape);
+
+    QVERIFY(form->isVisible());
+    QVERIFY(dropperGone());
+    QCOMPARE(PanelState::of(*form), before);
+    QCOMPARE(text2.count(), 0);
+    QVERIFY(recorder->messages.isEmpty());
+}
+
+void TestDropper::theHeldCodeLetterForLetterMovesNothing()
+{
+    form->Text2->setText(QStringLiteral("FF0000"));
+    // Marks that show whether the name label is refreshed and the preview recoloured.
+    form->Label7->setCaption(QStringLiteral("unchanged"));
+    form->Text3->setBackColor(0x00FF00);
+    QSignalSpy red(form->HScroll1, &platform::ScrollBar::Change);
+    QSignalSpy green(form->HScroll2, &platform::ScrollBar::Change);
+    QSignalSpy blue(form->HScroll3, &platform::ScrollBar::Change);
+    QSignalSpy text2(form->Text2, &platform::TextBox::Change);
+
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(RedSquare.center()));
+
+    QCOMPARE(form->Text2->Text(), QStringLiteral("FF0000"));
+    QCOMPARE(text2.count(), 0);
+    QCOMPARE(red.count() + green.count() + blue.count(), 0);
+    QCOMPARE(form->Label7->Caption(), QStringLiteral("unchanged"));
+    // The preview takes the picked colour all the same.
+    QCOMPARE(form->Text3->BackColor(), platform::ColourValue(0x0000FF));
+    QVERIFY(dropperGone());
+}
+
+void TestDropper::lowerCaseWhiteBecomesNamedWhite()
+{
+    form->Text2->setText(QStringLiteral("ffffff"));
+    QCOMPARE(form->Label7->Caption(), QStringLiteral("ffffff"));
+
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(WhiteSquare.center()));
+
+    QCOMPARE(form->Text2->Text(), QStringLiteral("FFFFFF"));
+    QCOMPARE(form->Label7->Caption(), QStringLiteral("WHITE"));
+    QCOMPARE(form->HScroll1->Value(), 255);
+    QVERIFY(dropperGone());
+}
+
+void TestDropper::captureLeavesOutTheMainWindow()
+{
+    // A colour the main window shows, and nothing under it does.
+    form->Text2->setText(QStringLiteral("0C2238"));
+    QTest::qWait(50);
+    const QPoint preview = form->Text3->mapToGlobal(form->Text3->rect().center());
+
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    pressOn(form3->views().first(), Qt::LeftButton, {}, preview);
+    // The main window was away before the screen was read: what lies under it is the
+    // root window, black on this X server.
+    QCOMPARE(form->Text2->Text(), QStringLiteral("000000"));
+    QVERIFY(dropperGone());
+}
+
+void TestDropper::realPointerAndKeysPickTheDevicePixel()
+{
+    // A device pixel of the checkerboard whose neighbours all have the other colour:
+    // a pointer rounded to logical pixels would often land on one of them.
+    const QPoint odd = devicePixelOf(m_pattern->onScreen({150, 150})) + QPoint(1, 0);
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    QVERIFY(
+        xdotool({QStringLiteral("mousemove"), QString::number(odd.x()), QString::number(odd.y())}));
+    QTRY_COMPARE(form3->targetPixel(), odd);
+    QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+    QTRY_VERIFY(form->isVisible());
+    QCOMPARE(form->Text2->Text(), codeOf(checkerAt(odd)));
+    QVERIFY(dropperGone());
+
+    // The keyboard as a user types on it: one device pixel down, then Enter.
+    form3 = startDropper();
+    QVERIFY(form3);
+    QVERIFY(
+        xdotool({QStringLiteral("mousemove"), QString::number(odd.x()), QString::number(odd.y())}));
+    QTRY_COMPARE(form3->targetPixel(), odd);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_VERIFY(form->isVisible());
+    QCOMPARE(form->Text2->Text(), codeOf(checkerAt(odd + QPoint(0, 1))));
+    QVERIFY(dropperGone());
+
+    // The screen's very last device pixel: on a scaled screen Qt rounds its position to
+    // the logical pixel just past the screen's edge.
+    const QSize logical = QGuiApplication::primaryScreen()->geometry().size();
+    const QPoint last =
+        (QPointF(logical.width(), logical.height()) * ratio()).toPoint() - QPoint(1, 1);
+    form3 = startDropper();
+    QVERIFY(form3);
+    QVERIFY(xdotool(
+        {QStringLiteral("mousemove"), QString::number(last.x()), QString::number(last.y())}));
+    QTRY_COMPARE(form3->targetPixel(), last);
+    QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_VERIFY(form->isVisible());
+    QCOMPARE(form->Text2->Text(), codeOf(checkerAt(last)));
+    QVERIFY(dropperGone());
+}
+
+void TestDropper::realEscapeReachesTheOverlay()
+{
+    const PanelState before = PanelState::of(*form);
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(dropperGone());
+    QCOMPARE(PanelState::of(*form), before);
+}
+
+void TestDropper::loupeShowsTheMagnifiedPixelsBesideThePointer()
+{
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    FrozenScreen *view = form3->views().first();
+    // The pointer on the red square's last device pixel: the black square begins to its
+    // right.
+    const QPoint pointer = viewPositionOf(RedSquare.bottomRight());
+    QVERIFY(pointAt(form3, pointer));
+    const QPoint lastRed =
+        devicePixelOf(m_pattern->onScreen(RedSquare.bottomRight() + QPoint(1, 1))) - QPoint(1, 1);
+    while (form3->targetPixel().x() < lastRed.x())
+        QTest::keyClick(form3, Qt::Key_Right);
+    while (form3->targetPixel().y() < lastRed.y())
+        QTest::keyClick(form3, Qt::Key_Down);
+    const QPoint target = form3->targetPixel();
+    QCOMPARE(target, lastRed);
+    QTest::qWait(50);
+    const std::optional<QRect> loupe = view->loupeRect();
+    QVERIFY(loupe);
+    QVERIFY(view->rect().contains(*loupe));
+    QVERIFY(!loupe->contains(pointer));
+
+    // What the screen shows now, read back from the X server.
+    const std::optional<platform::ScreenShot> shown = platform::captureScreensBySharedMemory();
+    QVERIFY(shown);
+    const QImage screen = shown->first().image;
+    auto shownAt = [&](QPoint logical) {
+        return screen.pixel(devicePixelOf(logical)) | 0xff000000;
+    };
+    // The frozen image is there, uncovered under the pointer.
+    QCOMPARE(shownAt(pointer), Red);
+    // Each cell shows its pixel: the middle one the picked pixel, its right-hand and lower
+    // neighbours the black square and the grey around the squares.
+    const int half = tools::Loupe::Cells / 2, cell = tools::Loupe::CellSize;
+    const QPoint middle =
+        loupe->topLeft() + QPoint(1 + half * cell + cell / 2, 1 + half * cell + cell / 2);
+    QCOMPARE(shownAt(middle), Red);
+    QCOMPARE(shownAt(middle + QPoint(cell, 0)), Black);
+    QCOMPARE(shownAt(middle + QPoint(0, cell)), Grey);
+    for (const QPoint offset : {QPoint(-7, -7), QPoint(-3, 2), QPoint(5, -6), QPoint(7, 7)})
+        QCOMPARE(shownAt(middle + offset * cell), m_pattern->colourAt(target + offset));
+}
+
+void TestDropper::overlayRepaintsOnlyTheLoupeAndNothingWhenIdle()
+{
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    FrozenScreen *view = form3->views().first();
+    PaintWatch watch(view);
+    QVERIFY(pointAt(form3, QPoint(300, 200)));
+    QTest::qWait(50);
+    const QRect first = *view->loupeRect();
+    watch.reset();
+
+    QVERIFY(pointAt(form3, QPoint(340, 230)));
+    QTest::qWait(50);
+    const QRect second = *view->loupeRect();
+    QVERIFY(watch.count > 0);
+    // Where the loupe was and where it is, nothing else.
+    QCOMPARE(watch.painted - QRegion(first) - QRegion(second), QRegion());
+
+    // Idle, with the pointer still: no paint at all.
+    watch.reset();
+    QTest::qWait(300);
+    QCOMPARE(watch.count, 0);
+    QTest::keyClick(form3, Qt::Key_Escape);
+}
+
+void TestDropper::bothCaptureRoutesReadTheSamePixels()
+{
+    const std::optional<platform::ScreenShot> shm = platform::captureScreensBySharedMemory();
+    const std::optional<platform::ScreenShot> qt = platform::captureScreensByQt();
+    QVERIFY(shm);
+    QVERIFY(qt);
+    QCOMPARE(shm->size(), qt->size());
+    const platform::CapturedScreen &a = shm->first();
+    const platform::CapturedScreen &b = qt->first();
+    QCOMPARE(a.geometry, b.geometry);
+    QCOMPARE(a.nativeOrigin, b.nativeOrigin);
+    QCOMPARE(a.image.size(), b.image.size());
+    QCOMPARE(a.ratio(), b.ratio());
+    QCOMPARE(a.ratio(), ratio());
+    // The pattern, pixel for pixel, both ways.
+    const QPoint origin = devicePixelOf(m_pattern->geometry().topLeft());
+    const int side = qRound(PatternSide * ratio());
+    for (int y = origin.y(); y < origin.y() + side; ++y) {
+        for (int x = origin.x(); x < origin.x() + side; ++x) {
+            const QRgb expected = m_pattern->colourAt({x, y});
+            if ((a.image.pixel(x, y) | 0xff000000) != expected ||
+                (b.image.pixel(x, y) | 0xff000000) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestDropper::windowSystemPaintsTheFrozenScreenItself()
+{
+    const std::optional<platform::ScreenShot> frozen = platform::captureScreens();
+    QVERIFY(frozen);
+    const platform::CapturedScreen &screen = frozen->first();
+    // Then the screen changes: the pattern goes, the root's black shows there.
+    m_pattern->hide();
+    QTest::qWait(50);
+    const QPoint inPattern = devicePixelOf(m_pattern->onScreen(RedSquare.center()));
+
+    // A window over the screen, shown and read back before this program paints it.
+    QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    cover.setGeometry(screen.geometry);
+    QVERIFY(platform::showAsBackground(&cover, screen));
+    cover.show();
+    const std::optional<platform::ScreenShot> shown = platform::captureScreensBySharedMemory();
+    QVERIFY(shown);
+    QCOMPARE(shown->first().image.pixel(inPattern) | 0xff000000, Red);
+    cover.hide();
+
+    // A window over a part of the screen gets that part, as a screen of several does.
+    platform::CapturedScreen part = screen;
+    part.geometry = m_pattern->geometry();
+    part.serverPart = QRect(devicePixelOf(part.geometry.topLeft()),
+                            (QSizeF(part.geometry.size()) * ratio()).toSize());
+    QWidget partCover(nullptr,
+                      Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    partCover.setGeometry(part.geometry);
+    QVERIFY(platform::showAsBackground(&partCover, part));
+    partCover.show();
+    const std::optional<platform::ScreenShot> partShown = platform::captureScreensBySharedMemory();
+    QVERIFY(partShown);
+    const QImage &image = partShown->first().image;
+    for (const QPoint local : {QPoint(0, 0), RedSquare.center(), BlackSquare.topLeft(),
+                               SlateSquare.center(), QPoint(150, 150), QPoint(199, 199)}) {
+        const QPoint device = devicePixelOf(m_pattern->onScreen(local));
+        QCOMPARE(image.pixel(device) | 0xff000000, m_pattern->colourAt(device));
+    }
+    partCover.hide();
+
+    m_pattern->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pattern.get()));
+    QTest::qWait(50);
+}
+
+PIGMORA_TEST_MAIN(TestDropper)
+#include "test_dropper.moc"

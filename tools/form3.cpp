@@ -1,0 +1,255 @@
+#include "tools/form3.h"
+
+#include "panel/form1.h"
+#include "platform/colourvalue.h"
+#include "platform/messagebox.h"
+#include "tools/frozenscreen.h"
+#include "tools/pickcode.h"
+#include "tools/pixelmapping.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <utility>
+
+namespace tools {
+
+using platform::ColourValue;
+
+namespace {
+
+// Shown instead of the overlay when the window system gives no screen image.
+const QString CannotReadMessage = QStringLiteral("画面を読み取れません");
+
+// Borderless, above everything, out of the window manager's hands: not in the taskbar
+// and not movable. Each view has its own screen.
+const Qt::WindowFlags OverlayFlags = Qt::Window | Qt::Tool | Qt::FramelessWindowHint |
+                                     Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint;
+
+ColourValue colourAt(const platform::CapturedScreen &screen, QPoint pixel)
+{
+    const QRgb rgb = screen.image.pixel(pixel);
+    return platform::rgbToColourValue(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+} // namespace
+
+Form3::Form3(panel::Form1 &form1, platform::ScreenShot screens)
+    : Form(nullptr, OverlayFlags), m_form1(form1), m_screens(std::move(screens))
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Form3"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+
+    const QList<QScreen *> screensNow = QGuiApplication::screens();
+    m_home = int(screensNow.indexOf(QGuiApplication::primaryScreen()));
+    if (m_home < 0 || m_home >= m_screens.size())
+        m_home = 0;
+    const int home = m_home;
+    for (int i = 0; i < m_screens.size(); ++i) {
+        const bool own = i == home;
+        auto *view = new FrozenScreen(m_screens[i], this, own ? Qt::Widget : OverlayFlags);
+        if (!own) {
+            if (QScreen *screen = screensNow.value(i))
+                view->setScreen(screen);
+            view->setGeometry(m_screens[i].geometry);
+        }
+        connect(view, &FrozenScreen::MouseMove, this, &Form3::Form3_MouseMove);
+        connect(view, &FrozenScreen::MouseDown, this, &Form3::Form3_MouseDown);
+        connect(view, &FrozenScreen::KeyDown, this, &Form3::Form3_KeyDown);
+        m_views.append(view);
+    }
+    if (QScreen *screen = screensNow.value(home))
+        setScreen(screen);
+    setGeometry(m_screens[home].geometry);
+    m_views[home]->setGeometry(rect());
+
+    // The window system paints the frozen screens the moment it maps the windows, so the
+    // overlay's first frame does not wait for this program's first paint of each one.
+    for (int i = 0; i < m_views.size(); ++i)
+        platform::showAsBackground(i == home ? static_cast<QWidget *>(this) : m_views[i],
+                                   m_screens[i]);
+
+    connect(this, &Form::Unloaded, this, [this] {
+        for (FrozenScreen *view : std::as_const(m_views)) {
+            if (view->isWindow())
+                view->hide();
+        }
+    });
+    startAtPointer();
+}
+
+void Form3::Start(panel::Form1 &form1)
+{
+    // The main window goes first, so that the frozen screens show what lies under it.
+    // The capture is read over the connection that carried the unmap, so the window
+    // system has taken the window away by then; the overlay is not mapped yet, and so
+    // is not in the image either.
+    form1.Hide();
+    std::optional<platform::ScreenShot> screens = platform::captureScreens();
+    if (!screens) {
+        form1.Show();
+        platform::MsgBox(CannotReadMessage, &form1);
+        return;
+    }
+    auto *form3 = new Form3(form1, std::move(*screens));
+    form3->setAttribute(Qt::WA_DeleteOnClose);
+    form3->Show();
+}
+
+void Form3::Form_Activate()
+{
+    for (FrozenScreen *view : std::as_const(m_views)) {
+        if (view->isWindow()) {
+            view->show();
+            view->raise();
+        }
+    }
+    setFocus();
+    // The arrow keys, Enter and Esc reach the overlay whichever of its windows is under
+    // the pointer, and whatever the window manager thinks of an unmanaged window.
+    grabKeyboard();
+}
+
+void Form3::startAtPointer()
+{
+    QList<QRect> nativeRects;
+    for (const platform::CapturedScreen &screen : std::as_const(m_screens))
+        nativeRects.append(screen.nativeRect());
+    // The window system's own pointer position keeps the odd device pixels of a scaled
+    // screen; the logical one is the fallback.
+    if (const std::optional<QPoint> native = platform::nativePointerPosition()) {
+        const int screen = screenAt(nativeRects, *native);
+        if (screen >= 0) {
+            setTarget(screen, *native - m_screens[screen].nativeOrigin);
+            return;
+        }
+    }
+    const QPoint logical = QCursor::pos();
+    for (int i = 0; i < m_screens.size(); ++i) {
+        const platform::CapturedScreen &screen = m_screens[i];
+        if (screen.geometry.contains(logical)) {
+            setTarget(i, pixelUnderPointer(logical, screen.geometry.topLeft(), screen.image.size(),
+                                           screen.ratio()));
+            return;
+        }
+    }
+    const QSize pixels = m_screens[m_home].image.size();
+    setTarget(m_home, QPoint(pixels.width() / 2, pixels.height() / 2));
+}
+
+void Form3::setTarget(int screen, QPoint pixel)
+{
+    if (screen == m_targetScreen && pixel == m_targetPixel)
+        return;
+    if (m_targetScreen >= 0 && m_targetScreen != screen)
+        m_views[m_targetScreen]->hideLoupe();
+    m_targetScreen = screen;
+    m_targetPixel = pixel;
+    const QString code = codeFromBbggrr(bbggrrOf(colourAt(m_screens[screen], pixel)));
+    m_views[screen]->showLoupe(pixel, QStringLiteral("#") + code);
+}
+
+void Form3::moveTarget(QPoint step)
+{
+    const platform::CapturedScreen &from = m_screens[m_targetScreen];
+    const QPoint native = from.nativeOrigin + m_targetPixel + step;
+    QList<QRect> nativeRects;
+    for (const platform::CapturedScreen &screen : std::as_const(m_screens))
+        nativeRects.append(screen.nativeRect());
+    // Across the edge of a screen into its neighbour; at the desktop's edge it stays.
+    const int to = screenAt(nativeRects, native);
+    if (to < 0)
+        return;
+    setTarget(to, native - m_screens[to].nativeOrigin);
+    if (platform::moveNativePointer(native))
+        m_pendingWarps.append(native);
+}
+
+void Form3::Form3_MouseMove(FrozenScreen *view, QPoint pixel)
+{
+    const int screen = indexOf(view);
+    const qsizetype warp = m_pendingWarps.indexOf(m_screens[screen].nativeOrigin + pixel);
+    if (warp >= 0) {
+        // The report of a move the arrow keys made: the target is there already, or has
+        // gone further since.
+        m_pendingWarps.remove(0, warp + 1);
+        return;
+    }
+    setTarget(screen, pixel);
+}
+
+void Form3::Form3_MouseDown(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                            QPoint pixel)
+{
+    // Every button picks, whatever the shift state.
+    Q_UNUSED(button);
+    Q_UNUSED(shift);
+    pick(indexOf(view), pixel);
+}
+
+void Form3::Form3_KeyDown(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveTarget({-1, 0});
+        break;
+    case Qt::Key_Right:
+        moveTarget({1, 0});
+        break;
+    case Qt::Key_Up:
+        moveTarget({0, -1});
+        break;
+    case Qt::Key_Down:
+        moveTarget({0, 1});
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pick(m_targetScreen, m_targetPixel);
+        break;
+    case Qt::Key_Escape:
+        leave();
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void Form3::keyPressEvent(QKeyEvent *event)
+{
+    Form3_KeyDown(event);
+}
+
+void Form3::closeEvent(QCloseEvent *event)
+{
+    if (isLoaded())
+        leave();
+    event->accept();
+}
+
+void Form3::pick(int screen, QPoint pixel)
+{
+    if (!isLoaded())
+        return;
+    m_form1.Text3->setBackColor(colourAt(m_screens[screen], pixel));
+    // The code comes from the back colour as the box holds it. When Text2 already holds
+    // it letter for letter, nothing follows: no slider moves and Label7 keeps its text.
+    // Otherwise code entry moves the background sliders and names the colour.
+    m_form1.Text2->setText(codeFromBbggrr(bbggrrOf(m_form1.Text3->BackColor())));
+    leave();
+}
+
+void Form3::leave()
+{
+    releaseKeyboard();
+    m_form1.Show();
+    Unload();
+}
+
+} // namespace tools

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/form.h"
+#include "platform/screenaccess.h"
+
+#include <QList>
+#include <QPoint>
+
+namespace panel {
+class Form1;
+}
+
+namespace tools {
+
+class FrozenScreen;
+
+// The screen dropper's overlay: a borderless window over every screen showing the
+// screens as they were when the dropper started. A press of any mouse button, or Enter,
+// takes the pixel under the pointer as the background colour of the main window; Esc
+// leaves without taking anything.
+class Form3 : public platform::Form
+{
+    Q_OBJECT
+public:
+    Form3(panel::Form1 &form1, platform::ScreenShot screens);
+
+    // The dropper button: hides the main window, freezes the screens and shows the
+    // overlay over them; tells the user when the screens cannot be read.
+    static void Start(panel::Form1 &form1);
+
+    // One view per screen, in the order of the screen shot. The primary screen's view
+    // fills Form3 itself; the others are windows of their own on their screens.
+    const QList<FrozenScreen *> &views() const { return m_views; }
+
+    // Where a pick would read now: a screen's index and a pixel of its image.
+    int targetScreen() const { return m_targetScreen; }
+    QPoint targetPixel() const { return m_targetPixel; }
+
+    void Form3_MouseMove(FrozenScreen *view, QPoint pixel);
+    void Form3_MouseDown(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                         QPoint pixel);
+    void Form3_KeyDown(QKeyEvent *event);
+
+protected:
+    void Form_Activate() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Closed by the window system: leave as with Esc, so that the main window comes back.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    int indexOf(const FrozenScreen *view) const { return int(m_views.indexOf(view)); }
+    void setTarget(int screen, QPoint pixel);
+    void startAtPointer();
+    void moveTarget(QPoint step);
+    void pick(int screen, QPoint pixel);
+    void leave();
+
+    panel::Form1 &m_form1;
+    platform::ScreenShot m_screens;
+    QList<FrozenScreen *> m_views;
+    // The screen whose view fills Form3 itself.
+    int m_home = 0;
+    int m_targetScreen = -1;
+    QPoint m_targetPixel;
+    // Where the arrow keys moved the pointer to, in device coordinates, until the window
+    // system reports each move back: a report that arrives after a further key press
+    // must not pull the target back.
+    QList<QPoint> m_pendingWarps;
+};
+
+} // namespace tools

@@ -1,0 +1,102 @@
+#include "tools/frozenscreen.h"
+
+#include "tools/loupe.h"
+#include "tools/pixelmapping.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace tools {
+
+FrozenScreen::FrozenScreen(const platform::CapturedScreen &screen, QWidget *parent,
+                           Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_screen(screen)
+{
+    // The image covers every pixel: nothing needs clearing before a paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setCursor(Qt::CrossCursor);
+}
+
+void FrozenScreen::showEvent(QShowEvent *event)
+{
+    // The pointer is followed on the window rather than on the widget: Qt hands the
+    // window the pointer's position with its fractions of a logical pixel, the device
+    // pixels of a scaled screen, and rounds them away before a widget sees it. The view
+    // fills its window, so their positions agree.
+    if (QWindow *window = this->window()->windowHandle(); window && window != m_watched) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        window->installEventFilter(this);
+        m_watched = window;
+    }
+    QWidget::showEvent(event);
+}
+
+bool FrozenScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watched) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            Q_EMIT MouseMove(this, pixelAt(mouse->position()));
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            Q_EMIT MouseDown(this, mouse->button(), mouse->modifiers(), pixelAt(mouse->position()));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QPoint FrozenScreen::pixelAt(QPointF position) const
+{
+    // The view covers its screen exactly, so a position in it is one on the screen. The
+    // global position is not used: Qt's logical coordinates of several scaled screens
+    // do not join up, and a view's own positions are always consistent with it.
+    const QPoint origin = m_screen.geometry.topLeft();
+    return pixelUnderPointer(position + QPointF(origin), origin, m_screen.image.size(),
+                             m_screen.ratio());
+}
+
+void FrozenScreen::showLoupe(QPoint pixel, const QString &caption)
+{
+    const QRect placed = Loupe::place(pointerOverPixel(pixel, m_screen.ratio()), rect());
+    QRegion dirty(placed);
+    if (m_loupe)
+        dirty += *m_loupe;
+    m_loupe = placed;
+    m_loupePixel = pixel;
+    m_caption = caption;
+    update(dirty);
+}
+
+void FrozenScreen::hideLoupe()
+{
+    if (!m_loupe)
+        return;
+    update(*m_loupe);
+    m_loupe.reset();
+}
+
+void FrozenScreen::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const qreal ratio = m_screen.ratio();
+    for (const QRect &r : event->region()) {
+        // The source rectangle in image pixels, drawn at its natural size: one image
+        // pixel to one device pixel where the image has the screen's device resolution.
+        const QRectF source(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio);
+        painter.drawImage(QPointF(r.topLeft()), m_screen.image, source);
+    }
+    if (m_loupe && event->region().intersects(*m_loupe))
+        Loupe::paint(painter, *m_loupe, m_screen.image, m_loupePixel, m_caption);
+}
+
+void FrozenScreen::keyPressEvent(QKeyEvent *event)
+{
+    Q_EMIT KeyDown(event);
+}
+
+} // namespace tools
