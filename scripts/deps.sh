@@ -13,6 +13,12 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
 fi
+# The benchmark programs watch windows through the X server's DAMAGE extension;
+# bench/run.sh counts instructions with callgrind.
+packages+=(libxcb-damage0-dev)
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(valgrind)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,222 @@
+// What one change costs in the main window, offscreen: a slider moved by one step of a
+// drag (value label, preview colour, name label, code box, code entry, colour-name
+// lookup), and a complete code arriving in the background code box (the Change that the
+// sixth typed digit raises, which moves the three sliders and runs their cascades
+// nested). Each is read against its floor: the same visible updates done by plain Qt
+// widgets with no form runtime and no cascade.
+//
+//   bench_cascade [--changes N] [--rounds R] [--only CASE]
+//
+// Prints "CASE_ns X" for the cases slider, code, floor_slider and floor_code: the median
+// over R rounds of the GUI thread's CPU time per change, each round N changes. With
+// --only, runs one round of one case through measuredChanges(), which nothing else calls,
+// so that callgrind can count exactly those changes:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredChanges*'
+//            bench_cascade --only slider --changes 1000
+
+#include "panel/form1.h"
+#include "platform/designfont.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Step = std::function<void(int)>;
+
+// Changes that follow one another always differ, in every channel for the codes.
+int sliderValue(int i)
+{
+    return (i * 7) % 256;
+}
+
+std::vector<QString> makeCodes()
+{
+    std::vector<QString> codes;
+    for (int i = 0; i < 256; ++i) {
+        const int r = (i * 7) % 256, g = (i * 13 + 50) % 256, b = (i * 29 + 100) % 256;
+        codes.push_back(QStringLiteral("%1%2%3")
+                            .arg(r, 2, 16, QLatin1Char('0'))
+                            .arg(g, 2, 16, QLatin1Char('0'))
+                            .arg(b, 2, 16, QLatin1Char('0'))
+                            .toUpper());
+    }
+    return codes;
+}
+
+// The visible updates of one change with plain widgets: the value labels, the code box,
+// the name label and the preview's colour, each written once.
+struct FloorPanel
+{
+    QWidget window;
+    QScrollBar *bars[3];
+    QLabel *values[3];
+    QLineEdit *codeBox;
+    QLabel *name;
+    QPlainTextEdit *preview;
+
+    FloorPanel()
+    {
+        window.setFixedSize(160, 474);
+        for (int i = 0; i < 3; ++i) {
+            bars[i] = new QScrollBar(Qt::Horizontal, &window);
+            bars[i]->setRange(0, 255);
+            bars[i]->setGeometry(24, 16 + 24 * i, 121, 17);
+            values[i] = new QLabel(QStringLiteral("255"), &window);
+            values[i]->setGeometry(20 + 50 * i, 110, 30, 16);
+        }
+        codeBox = new QLineEdit(QStringLiteral("FFFFFF"), &window);
+        codeBox->setGeometry(16, 96, 43, 18);
+        name = new QLabel(QStringLiteral("#FFFFFF"), &window);
+        name->setGeometry(64, 96, 88, 16);
+        preview = new QPlainTextEdit(QStringLiteral("output"), &window);
+        preview->setGeometry(0, 368, 158, 87);
+    }
+
+    void show(int r, int g, int b, const QString &code)
+    {
+        name->setText(QLatin1Char('#') + code);
+        codeBox->setText(code);
+        QPalette p = preview->palette();
+        p.setColor(QPalette::Base, QColor(r, g, b));
+        preview->setPalette(p);
+    }
+};
+
+double threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
+
+// The only caller of the measured changes; callgrind collects inside this function.
+__attribute__((noinline)) void measuredChanges(const Step &step, int first, int count)
+{
+    for (int i = first; i < first + count; ++i)
+        step(i);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+[[noreturn]] void usage()
+{
+    std::fprintf(stderr, "usage: bench_cascade [--changes N] [--rounds R] "
+                         "[--only slider|code|floor_slider|floor_code]\n");
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    int changes = 1000, rounds = 15;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc)
+            usage();
+        if (a == "--changes")
+            changes = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--rounds")
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--only")
+            only = argv[++i];
+        else
+            usage();
+    }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::installDesignFontSubstitutes();
+
+    // The main window restores and keeps its settings file in the current directory.
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+        std::fprintf(stderr, "bench_cascade: no temporary directory\n");
+        return 1;
+    }
+
+    panel::Form1 form;
+    form.Load();
+    form.Show();
+    FloorPanel floor;
+    floor.window.show();
+    QApplication::processEvents();
+
+    const std::vector<QString> codes = makeCodes();
+    std::map<std::string, Step> steps;
+    steps["slider"] = [&](int i) { (void)form.HScroll1->setValue(sliderValue(i)); };
+    steps["code"] = [&](int i) { form.Text2->setText(codes[std::size_t(i % 256)]); };
+    steps["floor_slider"] = [&](int i) {
+        const int v = sliderValue(i);
+        floor.values[0]->setNum(v);
+        floor.show(v, 187, 204, QStringLiteral("%1BBCC").arg(v, 2, 16, QLatin1Char('0')).toUpper());
+    };
+    steps["floor_code"] = [&](int i) {
+        const QString &code = codes[std::size_t(i % 256)];
+        const int r = code.left(2).toInt(nullptr, 16), g = code.mid(2, 2).toInt(nullptr, 16),
+                  b = code.right(2).toInt(nullptr, 16);
+        const int rgb[] = {r, g, b};
+        for (int c = 0; c < 3; ++c) {
+            floor.bars[c]->setValue(rgb[c]);
+            floor.values[c]->setNum(rgb[c]);
+        }
+        floor.show(r, g, b, code);
+    };
+
+    const char *order[] = {"slider", "code", "floor_slider", "floor_code"};
+    if (!only.empty() && !steps.count(only))
+        usage();
+
+    int next = 0;
+    auto warmUp = [&](const Step &step) {
+        for (int i = 0; i < 512; ++i)
+            step(next++);
+        QApplication::processEvents();
+    };
+
+    if (!only.empty()) {
+        warmUp(steps[only]);
+        measuredChanges(steps[only], next, changes);
+        return 0;
+    }
+
+    std::map<std::string, std::vector<double>> perChange;
+    for (const char *name : order)
+        warmUp(steps[name]);
+    // The cases take turns round by round, so that any drift of the machine falls on
+    // all of them alike. Painting happens between rounds, outside the timing.
+    for (int round = 0; round < rounds; ++round) {
+        for (const char *name : order) {
+            const double start = threadCpuNs();
+            measuredChanges(steps[name], next, changes);
+            perChange[name].push_back((threadCpuNs() - start) / changes);
+            next += changes;
+            QApplication::processEvents();
+        }
+    }
+    for (const char *name : order)
+        std::printf("%s_ns %.0f\n", name, median(perChange[name]));
+    return 0;
+}

@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Builds pigmora and its benchmark programs in Release (installing what is missing), runs
+# every measurement under a private Xvfb and prints one table: each figure of the tool
+# beside its floor measured in the same run, the ratio, the budget and whether it is met.
+#
+#   bench/run.sh            (PIGMORA_BENCH_RUNS=N for N runs of each program; default 9)
+#
+# Start-up and memory: runs of the tool and of the floor program alternate, so that any
+# drift of the machine falls on both; each figure is the median of its runs. Every run
+# is watched from the X server by bench_startwatch. Cascades: bench_cascade, offscreen,
+# CPU time per change, plus an instruction count under callgrind.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${PIGMORA_BENCH_RUNS:-9}
+
+if [ "${1:-}" != "--measure" ]; then
+  "$root/scripts/deps.sh" --bench
+  build="$root/build-bench"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIGMORA_TESTS=OFF \
+        -DPIGMORA_BENCH=ON >/dev/null
+  cmake --build "$build" -j2 --target pigmora bench_floor bench_startwatch bench_cascade >/dev/null
+  exec "$root/tests/with-xvfb.sh" 1920x1080 "$0" --measure "$build" </dev/null
+fi
+
+# From here on: under the private X server, DISPLAY set.
+build=$2
+tool=$build/app/pigmora
+floor=$build/bench/bench_floor
+watch=$build/bench/bench_startwatch
+cascade=$build/bench/bench_cascade
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime" "$work/cwd"
+rows=$work/rows
+: >"$rows"
+notes=$work/notes
+: >"$notes"
+
+# The same surroundings for every program: no desktop, no platform theme named, no
+# scaling; a session bus address that refuses at once, so nothing starts a bus daemon
+# that would outlive the benchmark; the tool's settings file in a scratch directory.
+export XDG_RUNTIME_DIR=$work/runtime
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR \
+      QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
+cd "$work/cwd"
+
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# calc EXPRESSION: floating-point arithmetic and comparisons (1 or 0).
+calc() { awk "BEGIN {print $1}"; }
+fmt() { awk -v v="$1" -v f="$2" 'BEGIN {printf f, v}'; }
+yesno() { [ "$1" = 1 ] && echo yes || echo no; }
+# row FIGURE TOOL FLOOR RATIO BUDGET MET
+row() { printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$@" >>"$rows"; }
+
+# One watched start of a program; its figures go to $work/runs/LABEL.KEY, one per run.
+watch_once() {
+  local label=$1
+  shift
+  local out
+  out=$("$watch" --settle 1000 --idle 2000 -- "$@" 2>>"$work/stderr") || {
+    echo "bench: $label failed to start:" >&2
+    tail -n 20 "$work/stderr" >&2
+    exit 1
+  }
+  mkdir -p "$work/runs"
+  while read -r key value; do
+    echo "$value" >>"$work/runs/$label.$key"
+  done <<<"$out"
+}
+figure() { median <"$work/runs/$1.$2"; }
+
+# Start-up, memory and idleness of the main window, with and without a GNOME desktop
+# (where Qt would load its GTK 3 platform theme).
+measure_startup() {
+  local desktop
+  for desktop in plain GNOME; do
+    (
+      [ "$desktop" = GNOME ] && export XDG_CURRENT_DESKTOP=GNOME
+      # One run each first, to warm the caches; not counted.
+      "$watch" --settle 600 --idle 1 -- "$tool" >/dev/null 2>&1 || true
+      "$watch" --settle 600 --idle 1 -- "$floor" >/dev/null 2>&1 || true
+      "$watch" --settle 600 --idle 1 -- "$floor" --japanese >/dev/null 2>&1 || true
+      for _ in $(seq "$runs"); do
+        watch_once "tool-$desktop" "$tool"
+        watch_once "floor-$desktop" "$floor"
+        watch_once "floorjp-$desktop" "$floor" --japanese
+      done
+    )
+  done
+
+  local suffix t f r
+  for desktop in plain GNOME; do
+    suffix=""
+    [ "$desktop" = GNOME ] && suffix=", XDG_CURRENT_DESKTOP=GNOME"
+    t=$(figure "tool-$desktop" frame_ms)
+    f=$(figure "floor-$desktop" frame_ms)
+    r=$(calc "$t / $f")
+    row "start-up, exec to first frame (ms)$suffix" "$(fmt "$t" %.1f)" "$(fmt "$f" %.1f)" \
+        "$(fmt "$r" %.2f)" "<= 1.15 x floor" "$(yesno "$(calc "$r <= 1.15")")"
+  done
+  for desktop in plain GNOME; do
+    suffix=""
+    [ "$desktop" = GNOME ] && suffix=", GNOME"
+    t=$(figure "tool-$desktop" rss_kb)
+    f=$(figure "floor-$desktop" rss_kb)
+    row "resident set 1 s after start (MiB)$suffix" "$(fmt "$(calc "$t / 1024")" %.1f)" \
+        "$(fmt "$(calc "$f / 1024")" %.1f)" "$(fmt "$(calc "($t - $f) / 1024")" %+.1f)" \
+        "<= floor + 8 MiB" "$(yesno "$(calc "$t - $f <= 8192")")"
+  done
+  t=$(figure tool-plain idle_cpu_us_per_s)
+  f=$(figure floor-plain idle_cpu_us_per_s)
+  row "idle CPU, main window, pointer still (ms/s)" "$(fmt "$(calc "$t / 1000")" %.3f)" \
+      "$(fmt "$(calc "$f / 1000")" %.3f)" "-" "< 1 ms/s" "$(yesno "$(calc "$t < 1000")")"
+  t=$(figure tool-plain idle_repaints_per_s)
+  f=$(figure floor-plain idle_repaints_per_s)
+  row "idle repaints, main window (per s)" "$(fmt "$t" %.1f)" "$(fmt "$f" %.1f)" "-" "0" \
+      "$(yesno "$(calc "$t == 0")")"
+
+  # Context, no budget: the same start against a floor that shows Japanese text, which
+  # separates what drawing Japanese costs any program from what the tool adds.
+  t=$(figure tool-plain frame_ms)
+  f=$(figure floorjp-plain frame_ms)
+  row "  context: start-up against a floor showing Japanese (ms)" "$(fmt "$t" %.1f)" \
+      "$(fmt "$f" %.1f)" "$(fmt "$(calc "$t / $f")" %.2f)" "-" "-"
+  t=$(figure tool-plain rss_kb)
+  f=$(figure floorjp-plain rss_kb)
+  row "  context: resident set against that floor (MiB)" "$(fmt "$(calc "$t / 1024")" %.1f)" \
+      "$(fmt "$(calc "$f / 1024")" %.1f)" "$(fmt "$(calc "($t - $f) / 1024")" %+.1f)" "-" "-"
+}
+
+# One slider change and one typed code, offscreen: CPU time per change (median of
+# rounds), and instructions per change counted by callgrind.
+measure_cascade() {
+  local out
+  out=$(QT_QPA_PLATFORM=offscreen "$cascade" --changes 1000 --rounds 15 2>>"$work/stderr")
+  local -A ns=()
+  local key value
+  while read -r key value; do ns[${key%_ns}]=$value; done <<<"$out"
+
+  local -A instructions=()
+  local name total
+  for name in slider code floor_slider floor_code; do
+    if command -v valgrind >/dev/null; then
+      QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$name" \
+        --collect-atstart=no --toggle-collect='*measuredChanges*' \
+        "$cascade" --only "$name" --changes 500 >/dev/null 2>>"$work/stderr"
+      total=$(awk '$1 == "summary:" || $1 == "totals:" {print $2; exit}' "$work/callgrind.$name")
+      instructions[$name]=$(calc "$total / 500")
+    else
+      instructions[$name]=-
+    fi
+  done
+
+  local case label t f
+  for case in slider code; do
+    label="one slider change, whole cascade"
+    [ "$case" = code ] && label="one typed code, whole cascade"
+    t=$(calc "${ns[$case]} / 1000")
+    f=$(calc "${ns[floor_$case]} / 1000")
+    row "$label (us CPU)" "$(fmt "$t" %.1f)" "$(fmt "$f" %.1f)" "$(fmt "$(calc "$t / $f")" %.2f)" \
+        "<= 50 us" "$(yesno "$(calc "$t <= 50")")"
+    if [ "${instructions[$case]}" != - ]; then
+      row "  the same, instructions per change" "$(fmt "${instructions[$case]}" %.0f)" \
+          "$(fmt "${instructions[floor_$case]}" %.0f)" \
+          "$(fmt "$(calc "${instructions[$case]} / ${instructions[floor_$case]}")" %.2f)" "-" "-"
+    fi
+  done
+}
+
+# The screen dropper: from the click on its button to the overlay's first frame with the
+# frozen image, at 1920x1080 and 3840x2160 (each under its own Xvfb of that size), against
+# one full-screen MIT-SHM grab of the same screen measured in the same run; idle CPU and
+# repaints on the overlay with the pointer still; the pick back to the main window. Each
+# measurement adds its rows with `row`, beside the others.
+measure_dropper() {
+  echo "Dropper figures: not measured yet (measure_dropper in bench/run.sh)." >>"$notes"
+}
+
+measure_startup
+measure_cascade
+measure_dropper
+
+{
+  printf 'figure\ttool\tfloor\tratio\tbudget\tmet\n'
+  cat "$rows"
+} | awk -F'\t' '
+  { for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > w[i]) w[i] = length($i) } }
+  END {
+    for (r = 1; r <= NR; r++) {
+      line = sprintf("%-" w[1] "s", cell[r, 1])
+      for (i = 2; i <= 6; i++) line = line sprintf("  %" w[i] "s", cell[r, i])
+      print line
+      if (r == 1) { rule = ""; for (i = 1; i <= length(line); i++) rule = rule "-"; print rule }
+    }
+  }'
+echo
+echo "Runs: $runs of each program, alternating; medians. Screen 1920x1080x24 (Xvfb)."
+cat "$notes"

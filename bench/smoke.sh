@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Starts each benchmark program once, briefly, and checks that it reports its figures.
+# Measures nothing: the benchmark itself is bench/run.sh.
+#   smoke.sh STARTWATCH FLOOR PIGMORA CASCADE   (under an X server)
+set -euo pipefail
+watch=$1 floor=$2 tool=$3 cascade=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+for program in "$floor" "$tool"; do
+  out=$("$watch" --settle 1000 --idle 200 -- "$program")
+  for key in map_ms frame_ms rss_kb idle_cpu_us_per_s idle_repaints_per_s; do
+    grep -q "^$key [0-9]" <<<"$out" || { echo "$program: no $key in:"; echo "$out"; exit 1; }
+  done
+done
+out=$(QT_QPA_PLATFORM=offscreen "$cascade" --changes 20 --rounds 1)
+for key in slider_ns code_ns floor_slider_ns floor_code_ns; do
+  grep -q "^$key [0-9]" <<<"$out" || { echo "cascade: no $key in:"; echo "$out"; exit 1; }
+done
+echo "bench programs run"
