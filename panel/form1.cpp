@@ -92,8 +92,7 @@ void Form1::buildControls()
     const QFont gothic9 = designFont(9);
     const QFont gothic825 = designFont(8.25);
     // The value labels use the window's own font: the proportional gothic.
-    QFont windowFont(DesignProportionalFont);
-    windowFont.setPointSizeF(9);
+    const QFont windowFont = designProportionalFont(9);
 
     Frame1 = new Frame(QStringLiteral("背景色"), this);
     Frame1->setFont(gothic9);

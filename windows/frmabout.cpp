@@ -47,8 +47,7 @@ frmAbout::frmAbout(QWidget *parent)
     Line1[1] = new Line(this, 120, 960, 3120, 960, 0x808080, 1);
 
     // The notice uses the window's own font, the proportional gothic.
-    QFont windowFont(DesignProportionalFont);
-    windowFont.setPointSizeF(9);
+    const QFont windowFont = designProportionalFont(9);
     Label1 = new Label(QStringLiteral("Webページの配色を選ぶ道具です。\n"
                                       "無保証です。ご自由にどうぞ。"),
                        this);

@@ -10,6 +10,7 @@
 #include "platform/twips.h"
 #include "support/testmain.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void twipsMapToPixels_data();
     void twipsMapToPixels();
     void designFontRendersJapanese();
+    void designFontsNameInstalledFaces();
     void aHiddenFormKeepsTheRunAlive();
     void theRunEndsOnlyWithTheLastLoadedFormInARealEventLoop();
     void realMessageBoxIsTitledAndShowsThePrompt();
@@ -256,6 +258,19 @@ protected:
 };
 
 } // namespace
+
+void TestFormRuntime::designFontsNameInstalledFaces()
+{
+    // A font that names a family that is not installed sends every text it draws through
+    // fontconfig's fallback sort before its substitutes are tried.
+    const QStringList installed = QFontDatabase::families();
+    const QString gothic = designFont(9).family();
+    const QString proportional = designProportionalFont(9).family();
+    QVERIFY2(installed.contains(gothic), qPrintable(gothic));
+    QVERIFY2(installed.contains(proportional), qPrintable(proportional));
+    QVERIFY2(gothic != proportional, qPrintable(gothic));
+    QCOMPARE(QFontInfo(designProportionalFont(9)).family(), proportional);
+}
 
 void TestFormRuntime::aHiddenFormKeepsTheRunAlive()
 {
