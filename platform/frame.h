@@ -10,6 +10,9 @@ class Frame : public QGroupBox
     Q_OBJECT
 public:
     explicit Frame(const QString &caption = {}, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace platform

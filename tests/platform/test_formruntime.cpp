@@ -2,6 +2,7 @@
 // plain-text labels, twips, design fonts and the end of the run.
 #include "platform/designfont.h"
 #include "platform/form.h"
+#include "platform/frame.h"
 #include "platform/label.h"
 #include "platform/messagebox.h"
 #include "platform/multilinetextbox.h"
@@ -12,6 +13,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void twipsMapToPixels();
     void designFontRendersJapanese();
     void designFontsNameInstalledFaces();
+    void frameDrawsItsBorderAndCaption();
     void aHiddenFormKeepsTheRunAlive();
     void theRunEndsOnlyWithTheLastLoadedFormInARealEventLoop();
     void realMessageBoxIsTitledAndShowsThePrompt();
@@ -270,6 +273,35 @@ void TestFormRuntime::designFontsNameInstalledFaces()
     QVERIFY2(installed.contains(proportional), qPrintable(proportional));
     QVERIFY2(gothic != proportional, qPrintable(gothic));
     QCOMPARE(QFontInfo(designProportionalFont(9)).family(), proportional);
+}
+
+void TestFormRuntime::frameDrawsItsBorderAndCaption()
+{
+    QWidget window;
+    window.resize(200, 120);
+    Frame frame(QStringLiteral("背景色"), &window);
+    frame.setFont(designFont(9));
+    frame.setGeometry(0, 0, 150, 90);
+    const QImage image = frame.grab().toImage();
+    const QColor background = frame.palette().color(QPalette::Window);
+    const int captionHeight = frame.fontMetrics().height();
+
+    // The border: the left edge below the caption and the bottom edge.
+    QVERIFY(image.pixelColor(0, 60) != background);
+    QVERIFY(image.pixelColor(75, image.height() - 1) != background);
+    // Inside the border nothing is drawn.
+    QCOMPARE(image.pixelColor(75, 60), background);
+    // The caption: dark pixels where its text stands, none beyond it on that line.
+    auto darkPixels = [&](int fromX, int toX) {
+        int n = 0;
+        for (int y = 0; y < captionHeight; ++y)
+            for (int x = fromX; x < toX; ++x)
+                n += image.pixelColor(x, y).lightness() < 100;
+        return n;
+    };
+    const int captionEnd = 8 + frame.fontMetrics().horizontalAdvance(frame.title());
+    QVERIFY(darkPixels(6, captionEnd) > 20);
+    QCOMPARE(darkPixels(captionEnd + 4, 150), 0);
 }
 
 void TestFormRuntime::aHiddenFormKeepsTheRunAlive()
