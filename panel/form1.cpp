@@ -7,6 +7,7 @@
 #include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
+#include "platform/windowicon.h"
 #include "settings/panelsettings.h"
 #include "tools/fontchooser.h"
 #include "tools/form3.h"
@@ -14,7 +15,6 @@
 #include "windows/form2.h"
 #include "windows/frmabout.h"
 
-#include <QIcon>
 #include <utility>
 
 namespace panel {
@@ -74,7 +74,7 @@ Form1::Form1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("PIGMORA"));
-    setWindowIcon(QIcon(QStringLiteral(":/pigmora/pigmora.svg")));
+    setWindowIcon(iconFromPngDirectory(QStringLiteral(":/pigmora/icons")));
     setFont(designFont(9));
     // The size is the client area; the window system adds its frame around it. A fixed
     // size gives the fixed single border, and no maximise button is offered.

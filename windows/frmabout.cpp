@@ -3,8 +3,8 @@
 #include "platform/apptitle.h"
 #include "platform/designfont.h"
 #include "platform/twips.h"
+#include "platform/windowicon.h"
 
-#include <QIcon>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -29,7 +29,7 @@ frmAbout::frmAbout(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
-    setWindowIcon(QIcon(QStringLiteral(":/pigmora/pigmora.svg")));
+    setWindowIcon(iconFromPngDirectory(QStringLiteral(":/pigmora/icons")));
     setFont(designFont(9));
     setClientSizeTwips(3450, 1665);
     setPlaceTwips(45, 330);

@@ -9,6 +9,7 @@
 #include "platform/scrollbar.h"
 #include "platform/textbox.h"
 #include "platform/twips.h"
+#include "platform/windowicon.h"
 #include "support/testmain.h"
 
 #include <QFontDatabase>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void designFontRendersJapanese();
     void designFontsNameInstalledFaces();
     void frameDrawsItsBorderAndCaption();
+    void iconFromPngDirectoryHoldsEverySize();
     void aHiddenFormKeepsTheRunAlive();
     void theRunEndsOnlyWithTheLastLoadedFormInARealEventLoop();
     void realMessageBoxIsTitledAndShowsThePrompt();
@@ -302,6 +304,19 @@ void TestFormRuntime::frameDrawsItsBorderAndCaption()
     const int captionEnd = 8 + frame.fontMetrics().horizontalAdvance(frame.title());
     QVERIFY(darkPixels(6, captionEnd) > 20);
     QCOMPARE(darkPixels(captionEnd + 4, 150), 0);
+}
+
+void TestFormRuntime::iconFromPngDirectoryHoldsEverySize()
+{
+    const QIcon icon = iconFromPngDirectory(QStringLiteral(":/pigmora/icons"));
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int side : {16, 32, 64, 128})
+        QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+    // Rendered from the scalable icon: the page in its middle is opaque.
+    const QImage image = icon.pixmap(QSize(32, 32)).toImage();
+    QCOMPARE(image.size(), QSize(32, 32));
+    QCOMPARE(image.pixelColor(12, 28).alpha(), 255);
+    QVERIFY(iconFromPngDirectory(QStringLiteral(":/no/such/directory")).isNull());
 }
 
 void TestFormRuntime::aHiddenFormKeepsTheRunAlive()
