@@ -6,6 +6,13 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt picks its platform theme from the desktop's name: under GNOME the GTK 3 theme,
+    // which starts GTK inside the process (tens of milliseconds, a dozen megabytes) for
+    // native dialogs and the desktop's fonts and colours. This window uses none of them:
+    // its fonts, colours, places and dialogs are its own. Without the desktop's settings
+    // Qt takes its generic theme, as on any other desktop; a theme the user names in
+    // QT_QPA_PLATFORMTHEME is still loaded.
+    QGuiApplication::setDesktopSettingsAware(false);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pigmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pigmora.Pigmora"));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real binary under the X server in $DISPLAY and checks what its start
 # loaded: a window icon set from PNG files without any image-format, icon-engine or SVG
-# library, sharp at a scale factor of 2 as well.
+# library, sharp at a scale factor of 2 as well, and, on a GNOME desktop, no GTK.
 set -euo pipefail
 bin=$(realpath "$1")
 work=$(mktemp -d)
@@ -27,7 +27,7 @@ icon_sides() {
 }
 
 cd "$work"
-start
+start XDG_CURRENT_DESKTOP=
 sides=$(icon_sides)
 [ "$sides" = "16 32 64 128 " ] || fail "window icon sides are '$sides'"
 loaded=$(grep -E 'plugins/(imageformats|iconengines)/|libQt6Svg' "/proc/$app/maps" || true)
@@ -41,4 +41,8 @@ sides=$(icon_sides)
 [ "$sides" = "32 64 128 128 " ] || fail "at scale 2 the window icon sides are '$sides'"
 stop
 
-echo "PASS: PNG window icon 16 to 128, also at scale 2; no image plugins"
+start XDG_CURRENT_DESKTOP=GNOME
+! grep -q -E 'libgtk-3|plugins/platformthemes/' "/proc/$app/maps" ||
+  fail "on a GNOME desktop the start loaded the GTK platform theme"
+stop
+echo "PASS: PNG window icon 16 to 128, also at scale 2; no image plugins; no GTK theme under GNOME"
