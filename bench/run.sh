@@ -90,7 +90,7 @@ measure_startup() {
     )
   done
 
-  local suffix t f r
+  local suffix t f r missed=
   for desktop in plain GNOME; do
     suffix=""
     [ "$desktop" = GNOME ] && suffix=", XDG_CURRENT_DESKTOP=GNOME"
@@ -99,7 +99,15 @@ measure_startup() {
     r=$(calc "$t / $f")
     row "start-up, exec to first frame (ms)$suffix" "$(fmt "$t" %.1f)" "$(fmt "$f" %.1f)" \
         "$(fmt "$r" %.2f)" "<= 1.15 x floor" "$(yesno "$(calc "$r <= 1.15")")"
+    [ "$(calc "$r <= 1.15")" = 1 ] || missed=yes
   done
+  if [ -n "${missed:-}" ]; then
+    {
+      echo "Start-up over budget: the context rows read the tool against a floor showing Japanese"
+      echo "text; the gap between the two floors is what drawing Japanese with the installed CJK"
+      echo "face costs any Qt program."
+    } >>"$notes"
+  fi
   for desktop in plain GNOME; do
     suffix=""
     [ "$desktop" = GNOME ] && suffix=", GNOME"
@@ -197,4 +205,6 @@ measure_dropper
   }'
 echo
 echo "Runs: $runs of each program, alternating; medians. Screen 1920x1080x24 (Xvfb)."
+echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -n1), $(nproc) CPUs," \
+     "Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo '?')."
 cat "$notes"
