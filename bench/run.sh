@@ -8,7 +8,8 @@
 # Start-up and memory: runs of the tool and of the floor program alternate, so that any
 # drift of the machine falls on both; each figure is the median of its runs. Every run
 # is watched from the X server by bench_startwatch. Cascades: bench_cascade, offscreen,
-# CPU time per change, plus an instruction count under callgrind.
+# CPU time per change, plus an instruction count under callgrind. Dropper: bench_dropper
+# on a 1920x1080 and a 3840x2160 screen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${PIGMORA_BENCH_RUNS:-9}
@@ -18,7 +19,8 @@ if [ "${1:-}" != "--measure" ]; then
   build="$root/build-bench"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIGMORA_TESTS=OFF \
         -DPIGMORA_BENCH=ON >/dev/null
-  cmake --build "$build" -j2 --target pigmora bench_floor bench_startwatch bench_cascade >/dev/null
+  cmake --build "$build" -j2 --target pigmora bench_floor bench_startwatch bench_cascade \
+        bench_dropper >/dev/null
   exec "$root/tests/with-xvfb.sh" 1920x1080 "$0" --measure "$build" </dev/null
 fi
 
@@ -28,6 +30,7 @@ tool=$build/app/pigmora
 floor=$build/bench/bench_floor
 watch=$build/bench/bench_startwatch
 cascade=$build/bench/bench_cascade
+dropper=$build/bench/dropper/bench_dropper
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -182,8 +185,18 @@ measure_cascade() {
 # one full-screen MIT-SHM grab of the same screen measured in the same run; idle CPU and
 # repaints on the overlay with the pointer still; the pick back to the main window. Each
 # measurement adds its rows with `row`, beside the others.
+# The dropper at two screen sizes, each on an Xvfb of its own: from the click on the
+# dropper button to the frozen image on screen, against one full-screen MIT-SHM grab into
+# a new segment taken in the same runs, and the pick back to the main window.
 measure_dropper() {
-  echo "Dropper figures: not measured yet (measure_dropper in bench/run.sh)." >>"$notes"
+  local geometry
+  for geometry in 1920x1080 3840x2160; do
+    "$root/tests/with-xvfb.sh" "$geometry" "$dropper" "$runs" --rows >>"$rows" 2>>"$work/stderr" || {
+      echo "bench: the dropper benchmark failed at $geometry:" >&2
+      tail -n 20 "$work/stderr" >&2
+      exit 1
+    }
+  done
 }
 
 measure_startup

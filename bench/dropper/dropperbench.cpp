@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <sys/ipc.h>
@@ -113,6 +114,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    // --rows: print the figures as tab-separated rows for bench/run.sh's table.
+    const bool rows = argc > 2 && std::strcmp(argv[2], "--rows") == 0;
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
 
@@ -180,6 +183,22 @@ int main(int argc, char **argv)
     const QSize size = QGuiApplication::primaryScreen()->geometry().size() *
                        QGuiApplication::primaryScreen()->devicePixelRatio();
     const double f = median(floors);
+    if (rows) {
+        const auto row = [&](const char *figure, double tool, double floor, const char *budget,
+                             const char *met) {
+            std::printf("%s, %dx%d (ms)\t%.2f\t%s\t%s\t%s\t%s\n", figure, size.width(),
+                        size.height(), tool, floor > 0 ? QByteArray::number(floor, 'f', 2).data() : "-",
+                        floor > 0 ? QByteArray::number(tool / floor, 'f', 2).data() : "-", budget,
+                        met);
+        };
+        const double frozen = median(maps);
+        row("dropper, click to frozen image on screen", frozen, f, "<= 2 x floor",
+            frozen <= 2 * f ? "yes" : "no");
+        row("  context: click to first paint with the loupe", median(frames), f, "-", "-");
+        row("dropper, pick back to the main window on screen", median(picks), 0, "-", "-");
+        row("  context: QScreen::grabWindow, first in a process", qtFirst, f, "-", "-");
+        return 0;
+    }
     std::printf("screen %dx%d, %d runs, medians in ms\n", size.width(), size.height(), runs);
     std::printf("  %-44s %8.2f\n", "floor: one MIT-SHM grab, new segment", f);
     std::printf("  %-44s %8.2f  %5.2f x floor\n", "capture of every screen", median(captures),
