@@ -17,6 +17,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("pigmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pigmora.Pigmora"));
     platform::installDesignFontSubstitutes();
+    // Whatever draws in the application's default font (tool tips, message boxes) uses
+    // the design font too, so the run opens no font that no window asked for.
+    QApplication::setFont(platform::designFont(9));
 
     // The run ends when the last loaded window is unloaded, not when the last visible
     // one closes: the main window stays loaded while hidden behind the compact bar or

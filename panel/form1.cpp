@@ -91,8 +91,9 @@ void Form1::buildControls()
 {
     const QFont gothic9 = designFont(9);
     const QFont gothic825 = designFont(8.25);
-    // The value labels use the window's own font: the proportional gothic.
-    const QFont windowFont = designProportionalFont(9);
+    // The value labels use the window's own font, the design font: one face of the
+    // Japanese gothic serves the whole window.
+    const QFont windowFont = font();
 
     Frame1 = new Frame(QStringLiteral("背景色"), this);
     Frame1->setFont(gothic9);
