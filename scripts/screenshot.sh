@@ -8,7 +8,7 @@ out=$(realpath -m "$2")
 settle=${3:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$here/../tests/with-xvfb.sh" 1024x768 bash -c '
+"$here/../tests/with-xvfb.sh" 1920x1200 bash -c '
   cd "$1"
   "$2" & app=$!
   trap "kill $app 2>/dev/null || true" EXIT
