@@ -5,6 +5,7 @@
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/typing.h"
+#include "support/workdirectory.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -82,18 +83,15 @@ private Q_SLOTS:
     void frameCloseBoxUnloadsAndEndsTheRun();
 
 private:
-    QTemporaryDir m_dir;
-    QString m_oldDir;
+    // The window keeps its settings in the current directory: keep them out of the tree.
+    WorkDirectory m_dir;
     std::unique_ptr<Form1> form;
     std::unique_ptr<MessageRecorder> recorder;
 };
 
 void TestForm1::initTestCase()
 {
-    // The window keeps its settings in the current directory: keep them out of the tree.
     QVERIFY(m_dir.isValid());
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
 }
 
 void TestForm1::init()

@@ -3,6 +3,8 @@
 // Helpers for tests that run the panel against a real settings file: a temporary
 // current directory, file contents, mounts and root's permission override.
 
+#include "support/workdirectory.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,9 @@
 #include <unistd.h>
 
 namespace settingstest {
+
+using ::CurrentDirectoryIn;
+using ::WorkDirectory;
 
 inline const QByteArray DefaultFile = " 255 \r\n 255 \r\n 255 \r\n 0 \r\n 0 \r\n 0 \r\n"
                                       "ffffff\r\n000000\r\nffffff\r\nBLACK\r\n";
@@ -43,46 +48,6 @@ inline QStringList entriesOf(const QString &dir)
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Makes a fresh temporary directory the process's current directory for its lifetime.
-class WorkDirectory
-{
-public:
-    WorkDirectory() : m_previous(QDir::currentPath())
-    {
-        m_entered = QDir::setCurrent(m_dir.path());
-    }
-    ~WorkDirectory() { QDir::setCurrent(m_previous); }
-    WorkDirectory(const WorkDirectory &) = delete;
-    WorkDirectory &operator=(const WorkDirectory &) = delete;
-
-    bool isValid() const { return m_dir.isValid() && m_entered; }
-    QString path() const { return m_dir.path(); }
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
-    QString settingsPath() const { return filePath(QStringLiteral("pigmora.ini")); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-    bool m_entered = false;
-};
-
-// Makes another directory the current one for its lifetime.
-class CurrentDirectoryIn
-{
-public:
-    explicit CurrentDirectoryIn(const QString &path) : m_previous(QDir::currentPath())
-    {
-        m_entered = QDir::setCurrent(path);
-    }
-    ~CurrentDirectoryIn() { QDir::setCurrent(m_previous); }
-    CurrentDirectoryIn(const CurrentDirectoryIn &) = delete;
-    CurrentDirectoryIn &operator=(const CurrentDirectoryIn &) = delete;
-    bool entered() const { return m_entered; }
-
-private:
-    QString m_previous;
-    bool m_entered = false;
-};
 
 // A mount that is taken away again when the object goes, also when a test fails.
 // Mounting needs root (CAP_SYS_ADMIN); error() tells why it was refused.

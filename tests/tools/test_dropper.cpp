@@ -6,6 +6,7 @@
 #include "platform/screenaccess.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
+#include "support/workdirectory.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
 #include "tools/loupe.h"
@@ -235,8 +236,8 @@ private:
                       int(std::floor(logical.y() * ratio() + 1e-6)));
     }
 
-    QTemporaryDir m_dir;
-    QString m_oldDir;
+    // The window keeps its settings in the current directory: keep them out of the tree.
+    WorkDirectory m_dir;
     std::unique_ptr<PatternWindow> m_pattern;
     std::unique_ptr<Form1> form;
     std::unique_ptr<MessageRecorder> recorder;
@@ -245,8 +246,6 @@ private:
 void TestDropper::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_pattern = std::make_unique<PatternWindow>();
     m_pattern->show();
@@ -283,7 +282,6 @@ void TestDropper::cleanup()
 void TestDropper::cleanupTestCase()
 {
     m_pattern.reset();
-    QDir::setCurrent(m_oldDir);
 }
 
 Form3 *TestDropper::startDropper()

@@ -7,6 +7,7 @@
 #include "panel/form1.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
+#include "support/workdirectory.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
 
@@ -104,8 +105,8 @@ private:
         return form3->views().value(screenIndex(screen));
     }
 
-    QTemporaryDir m_dir;
-    QString m_oldDir;
+    // The window keeps its settings in the current directory: keep them out of the tree.
+    WorkDirectory m_dir;
     std::unique_ptr<PatternWindow> m_pattern;
     std::unique_ptr<Form1> form;
     std::unique_ptr<MessageRecorder> recorder;
@@ -114,8 +115,6 @@ private:
 void TestDropperScreens::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
     QCOMPARE(QGuiApplication::screens().size(), 3);
     QVERIFY(screenIndex(QStringLiteral("middle")) >= 0);
     m_pattern = std::make_unique<PatternWindow>(QRect(0, 0, 800, 600));
@@ -152,7 +151,6 @@ void TestDropperScreens::cleanup()
 void TestDropperScreens::cleanupTestCase()
 {
     m_pattern.reset();
-    QDir::setCurrent(m_oldDir);
 }
 
 Form3 *TestDropperScreens::startDropper()

@@ -2,6 +2,7 @@
 #include "platform/fontdialog.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
+#include "support/workdirectory.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -113,7 +114,6 @@ class FontChooserTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
 
     void aChoiceInTheRealDialogGoesToThePreviewAndTheNameLabel_data();
     void aChoiceInTheRealDialogGoesToThePreviewAndTheNameLabel();
@@ -122,22 +122,13 @@ private Q_SLOTS:
     void aFailingStepKeepsWhatWasApplied();
 
 private:
-    QString m_startDir;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    // The panel keeps its settings file in the current directory.
+    WorkDirectory m_dir;
 };
 
 void FontChooserTest::initTestCase()
 {
-    // The panel keeps its settings file in the current directory.
-    m_startDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-}
-
-void FontChooserTest::cleanupTestCase()
-{
-    QVERIFY(QDir::setCurrent(m_startDir));
+    QVERIFY(m_dir.isValid());
 }
 
 void FontChooserTest::aChoiceInTheRealDialogGoesToThePreviewAndTheNameLabel_data()

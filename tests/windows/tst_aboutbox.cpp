@@ -1,6 +1,7 @@
 #include "panel/form1.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
+#include "support/workdirectory.h"
 #include "windows/frmabout.h"
 
 #include <QDir>
@@ -36,7 +37,6 @@ class AboutBoxTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -50,21 +50,14 @@ private Q_SLOTS:
     void theBoxKeepsTheRunGoingAfterTheMainWindowCloses();
 
 private:
-    QString m_startDir;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WorkDirectory> m_dir;
 };
-
-void AboutBoxTest::initTestCase()
-{
-    m_startDir = QDir::currentPath();
-}
 
 void AboutBoxTest::init()
 {
     // The panel keeps its settings file in the current directory.
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<WorkDirectory>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
 }
 
 void AboutBoxTest::cleanup()
@@ -72,7 +65,6 @@ void AboutBoxTest::cleanup()
     for (frmAbout *box : loadedBoxes())
         box->Unload();
     QTest::qWait(0);
-    QVERIFY(QDir::setCurrent(m_startDir));
     m_dir.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "panel/form1.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
+#include "support/workdirectory.h"
 #include "tools/memolauncher.h"
 #include "windows/form2.h"
 
@@ -119,7 +120,6 @@ class CompactBarTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -134,21 +134,14 @@ private Q_SLOTS:
     void memoOnTheBarLeavesTheWindowsAsTheyAre();
 
 private:
-    QString m_startDir;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WorkDirectory> m_dir;
 };
-
-void CompactBarTest::initTestCase()
-{
-    m_startDir = QDir::currentPath();
-}
 
 void CompactBarTest::init()
 {
     // The panel keeps its settings file in the current directory.
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<WorkDirectory>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
 }
 
 void CompactBarTest::cleanup()
@@ -157,7 +150,6 @@ void CompactBarTest::cleanup()
     while (Form2 *bar = loadedBar())
         bar->Unload();
     QTest::qWait(0);
-    QVERIFY(QDir::setCurrent(m_startDir));
     m_dir.reset();
 }
 
