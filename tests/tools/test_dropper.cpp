@@ -2,6 +2,7 @@
 // started with a click on its button, picks made with the mouse and the keyboard on the
 // overlay. Runs at QT_SCALE_FACTOR 1, 1.5 and 2, where device pixels differ from logical
 // ones; every expectation is worked out in device pixels.
+#include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/screenaccess.h"
 #include "support/messagerecorder.h"
@@ -104,15 +105,6 @@ private:
     QPoint m_deviceOrigin;
     QImage m_image;
 };
-
-Form3 *openDropper()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *form3 = qobject_cast<Form3 *>(w); form3 && form3->isLoaded())
-            return form3;
-    }
-    return nullptr;
-}
 
 bool dropperGone()
 {
@@ -267,14 +259,7 @@ void TestDropper::init()
 
 void TestDropper::cleanup()
 {
-    // A failed test may leave the overlay up; it must not outlive the main window.
-    // Deleting one takes its other windows with it: collect first.
-    QList<QPointer<Form3>> left;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *form3 = qobject_cast<Form3 *>(w))
-            left.append(form3);
-    }
-    qDeleteAll(left);
+    deleteLeftOverDroppers();
     form.reset();
     recorder.reset();
 }

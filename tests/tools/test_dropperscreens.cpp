@@ -4,6 +4,7 @@
 // program's own windows at logical size, and reads every screen as if it began at the
 // desktop's origin: each screen's image shows the pattern window that covers the middle
 // screen, from its top-left corner on.
+#include "dropperfixture.h"
 #include "panel/form1.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
@@ -137,13 +138,7 @@ void TestDropperScreens::init()
 
 void TestDropperScreens::cleanup()
 {
-    // Deleting one takes its other windows with it: collect first.
-    QList<QPointer<Form3>> left;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *form3 = qobject_cast<Form3 *>(w))
-            left.append(form3);
-    }
-    qDeleteAll(left);
+    deleteLeftOverDroppers();
     form.reset();
     recorder.reset();
 }
@@ -156,11 +151,8 @@ void TestDropperScreens::cleanupTestCase()
 Form3 *TestDropperScreens::startDropper()
 {
     QTest::mouseClick(form->Command6, Qt::LeftButton);
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *form3 = qobject_cast<Form3 *>(w); form3 && form3->isLoaded())
-            return QTest::qWaitForWindowExposed(form3) ? form3 : nullptr;
-    }
-    return nullptr;
+    Form3 *form3 = openDropper();
+    return form3 && QTest::qWaitForWindowExposed(form3) ? form3 : nullptr;
 }
 
 void TestDropperScreens::overlayCoversEveryScreen()
