@@ -66,4 +66,4 @@ void TestDropperNoScreen::unreadableScreensAreReportedAndChangeNothing()
 }
 
 PIGMORA_TEST_MAIN(TestDropperNoScreen)
-#include "test_droppernoscreen.moc"
+#include "tst_droppernoscreen.moc"

@@ -110,4 +110,4 @@ void TestColourCode::onlyAsciiHexDigitsAreDigits()
 }
 
 QTEST_APPLESS_MAIN(TestColourCode)
-#include "test_colourcode.moc"
+#include "tst_colourcode.moc"

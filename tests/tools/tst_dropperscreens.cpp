@@ -297,4 +297,4 @@ void TestDropperScreens::closingTheOverlayReturnsToTheMainWindow()
 }
 
 PIGMORA_TEST_MAIN(TestDropperScreens)
-#include "test_dropperscreens.moc"
+#include "tst_dropperscreens.moc"

@@ -426,4 +426,4 @@ void TestForm1::frameCloseBoxUnloadsAndEndsTheRun()
 }
 
 PIGMORA_TEST_MAIN(TestForm1)
-#include "test_form1.moc"
+#include "tst_form1.moc"

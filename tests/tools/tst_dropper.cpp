@@ -699,4 +699,4 @@ void TestDropper::windowSystemPaintsTheFrozenScreenItself()
 }
 
 PIGMORA_TEST_MAIN(TestDropper)
-#include "test_dropper.moc"
+#include "tst_dropper.moc"

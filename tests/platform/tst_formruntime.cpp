@@ -382,4 +382,4 @@ void TestFormRuntime::realMessageBoxIsTitledAndShowsThePrompt()
 }
 
 PIGMORA_TEST_MAIN(TestFormRuntime)
-#include "test_formruntime.moc"
+#include "tst_formruntime.moc"

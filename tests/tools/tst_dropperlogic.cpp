@@ -227,4 +227,4 @@ void TestDropperLogic::loupeGoesBesideThePointerAndStaysInside()
 }
 
 QTEST_APPLESS_MAIN(TestDropperLogic)
-#include "test_dropperlogic.moc"
+#include "tst_dropperlogic.moc"
