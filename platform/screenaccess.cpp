@@ -1,5 +1,6 @@
 #include "platform/screenaccess.h"
 
+#include "platform/x11hidewatch.h"
 #include "platform/x11screen.h"
 
 #include <QGuiApplication>
@@ -40,6 +41,29 @@ QImage sharedPart(const QImage &whole, const QRect &rect)
                   releaseSharedImage, keeper);
 }
 
+// Where a screen lies in the window system's device pixels: as the X server lays it out,
+// found by its name, or else by its origin (Qt keeps a screen's device origin as its
+// logical one and scales only its size). Without an X server, the scaled geometry.
+QRect nativeRectOf(const QScreen *screen, const std::optional<QList<x11::Monitor>> &monitors)
+{
+    const QRect geometry = screen->geometry();
+    if (monitors) {
+        for (const x11::Monitor &m : *monitors) {
+            if (!m.name.isEmpty() && m.name == screen->name())
+                return m.rect;
+        }
+        for (const x11::Monitor &m : *monitors) {
+            if (m.rect.topLeft() == geometry.topLeft())
+                return m.rect;
+        }
+        if (monitors->size() == 1 && QGuiApplication::screens().size() == 1)
+            return monitors->first().rect;
+    }
+    const qreal ratio = screen->devicePixelRatio();
+    return QRect(geometry.topLeft(),
+                 QSize(qRound(geometry.width() * ratio), qRound(geometry.height() * ratio)));
+}
+
 } // namespace
 
 std::optional<ScreenShot> captureScreensBySharedMemory()
@@ -48,15 +72,12 @@ std::optional<ScreenShot> captureScreensBySharedMemory()
     if (!grab)
         return std::nullopt;
     const QImage *root = &grab->image;
+    const std::optional<QList<x11::Monitor>> monitors = x11::monitors();
     ScreenShot shot;
     for (QScreen *screen : QGuiApplication::screens()) {
         const QRect geometry = screen->geometry();
         const qreal ratio = screen->devicePixelRatio();
-        // In root coordinates the screen starts where its logical geometry starts and
-        // spans its device size.
-        const QRect native = QRect(geometry.topLeft(), QSize(qRound(geometry.width() * ratio),
-                                                             qRound(geometry.height() * ratio))) &
-                             root->rect();
+        const QRect native = nativeRectOf(screen, monitors) & root->rect();
         if (native.isEmpty())
             return std::nullopt;
         QImage image = sharedPart(*root, native);
@@ -70,6 +91,7 @@ std::optional<ScreenShot> captureScreensBySharedMemory()
 
 std::optional<ScreenShot> captureScreensByQt()
 {
+    const std::optional<QList<x11::Monitor>> monitors = x11::monitors();
     ScreenShot shot;
     for (QScreen *screen : QGuiApplication::screens()) {
         QImage image;
@@ -86,7 +108,12 @@ std::optional<ScreenShot> captureScreensByQt()
         const QRect geometry = screen->geometry();
         image.setDevicePixelRatio(
             pixelRatio(geometry.size(), image.size(), screen->devicePixelRatio()));
-        shot.append({screen->name(), geometry, image, geometry.topLeft(), nullptr, {}});
+        shot.append({screen->name(),
+                     geometry,
+                     image,
+                     nativeRectOf(screen, monitors).topLeft(),
+                     nullptr,
+                     {}});
     }
     if (shot.isEmpty())
         return std::nullopt;
@@ -98,6 +125,20 @@ std::optional<ScreenShot> captureScreens()
     if (std::optional<ScreenShot> shot = captureScreensBySharedMemory())
         return shot;
     return captureScreensByQt();
+}
+
+void hideFromScreen(QWidget *window, const std::function<void()> &hide)
+{
+    x11::HideWatch watch(window->internalWinId());
+    hide();
+    watch.wait();
+}
+
+bool placeOnDevicePixels(QWidget *window, const CapturedScreen &screen)
+{
+    if (!window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    return x11::setWindowGeometry(window->winId(), screen.nativeRect());
 }
 
 bool showAsBackground(QWidget *window, const CapturedScreen &screen)

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,9 +28,8 @@ struct CapturedScreen
     // system gives them. The image's device pixel ratio is how many of its pixels make
     // one logical pixel of the geometry.
     QImage image;
-    // The top-left pixel in the window system's own (device pixel) coordinates. Qt places
-    // a screen's logical origin at its device origin and scales only its size, so this
-    // is the geometry's top-left.
+    // The top-left pixel in the window system's own (device pixel) coordinates, as the
+    // window system lays the screen out.
     QPoint nativeOrigin;
 
     // The same pixels kept by the window system, where it keeps them, and where in them
@@ -52,6 +52,16 @@ std::optional<ScreenShot> captureScreens();
 // The two ways, one by one.
 std::optional<ScreenShot> captureScreensBySharedMemory();
 std::optional<ScreenShot> captureScreensByQt();
+
+// Hides a window and returns once the screen no longer shows it: once the window
+// manager has taken its frame away and a compositing manager has repainted where it
+// was, waiting a short bounded time at most. On a bare X server that is at once.
+void hideFromScreen(QWidget *window, const std::function<void()> &hide);
+
+// Places and sizes a window over a captured screen in the window system's device
+// pixels, exactly: logical sizes of a scaled screen round away its last device row or
+// column. False where the window system takes only logical geometry.
+bool placeOnDevicePixels(QWidget *window, const CapturedScreen &screen);
 
 // Gives a window that covers a captured screen and is not shown yet that screen's image
 // as its background: the window system paints it itself the moment it shows the window,

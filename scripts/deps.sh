@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev libqt6svg6
   fonts-noto-cjk
-  libxcb1-dev libxcb-shm0-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev
   xvfb xauth xdotool x11-utils imagemagick
 )
 if [ "${1:-}" = "--test" ]; then
