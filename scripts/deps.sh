@@ -12,6 +12,9 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
+  # The dropper under a compositing window manager (xfwm4 keeps its settings through
+  # xfconf on a session bus); its IPC namespace test uses unshare and nsenter.
+  packages+=(xfwm4 xfconf dbus-daemon util-linux)
 fi
 # The benchmark programs watch windows through the X server's DAMAGE extension;
 # bench/run.sh counts instructions with callgrind.
