@@ -28,14 +28,23 @@ bool compositorRuns(xcb_connection_t *c, const xcb_screen_t *screen)
         if (it.data == screen)
             break;
     }
-    char name[32];
-    const int length = std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", number);
-    const Reply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(length), name), nullptr));
-    if (!atom || atom->atom == XCB_NONE)
+    // The selection's name is asked for once per connection and screen.
+    static xcb_connection_t *askedOn = nullptr;
+    static int askedFor = -1;
+    static xcb_atom_t selection = XCB_NONE;
+    if (askedOn != c || askedFor != number) {
+        char name[32];
+        const int length = std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", number);
+        const Reply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(length), name), nullptr));
+        selection = atom ? atom->atom : XCB_NONE;
+        askedOn = c;
+        askedFor = number;
+    }
+    if (selection == XCB_NONE)
         return false;
     const Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 
@@ -53,13 +62,6 @@ xcb_window_t topLevelOf(xcb_connection_t *c, xcb_window_t window, xcb_window_t r
         window = tree->parent;
     }
     return XCB_NONE;
-}
-
-bool isMapped(xcb_connection_t *c, xcb_window_t window)
-{
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
 QRect areaOf(xcb_connection_t *c, xcb_window_t window)
@@ -83,15 +85,25 @@ HideWatch::HideWatch(std::uintptr_t window)
 {
     xcb_connection_t *qt = connection();
     const xcb_screen_t *screen = qt ? defaultScreen(qt) : nullptr;
-    if (!screen || window == 0 || !isMapped(qt, xcb_window_t(window)))
+    if (!screen || window == 0)
         return;
-    const xcb_window_t top = topLevelOf(qt, xcb_window_t(window), screen->root);
-    if (top == XCB_NONE)
-        return;
-    const bool framed = top != xcb_window_t(window);
+    // Asked together: one wait on a bare X server, where nothing more is needed.
+    const xcb_get_window_attributes_cookie_t attributes =
+        xcb_get_window_attributes(qt, xcb_window_t(window));
+    const xcb_query_tree_cookie_t tree = xcb_query_tree(qt, xcb_window_t(window));
     const bool composited = compositorRuns(qt, screen);
+    const Reply<xcb_get_window_attributes_reply_t> state(
+        xcb_get_window_attributes_reply(qt, attributes, nullptr));
+    const Reply<xcb_query_tree_reply_t> parent(xcb_query_tree_reply(qt, tree, nullptr));
+    if (!state || state->map_state == XCB_MAP_STATE_UNMAPPED || !parent)
+        return;
+    const bool framed = parent->parent != screen->root && parent->parent != XCB_NONE;
     // A bare X server: the unmap is on the screen before the next request is handled.
     if (!framed && !composited)
+        return;
+    const xcb_window_t top =
+        framed ? topLevelOf(qt, parent->parent, screen->root) : xcb_window_t(window);
+    if (top == XCB_NONE)
         return;
 
     m_connection = xcb_connect(nullptr, nullptr);

@@ -129,25 +129,32 @@ int makeSegmentMemory(std::size_t size)
     return fd;
 }
 
-QString atomName(xcb_connection_t *c, xcb_atom_t atom)
+// The RandR minor version the server speaks (of 1.x), or -1 without RandR; asked once
+// per connection.
+int randrMinor(xcb_connection_t *c)
 {
-    const Reply<xcb_get_atom_name_reply_t> reply(
-        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
-    if (!reply)
-        return {};
-    return QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
-                               xcb_get_atom_name_name_length(reply.get()));
+    static xcb_connection_t *askedOn = nullptr;
+    static int minor = -1;
+    if (askedOn != c) {
+        minor = -1;
+        const xcb_query_extension_reply_t *randr = xcb_get_extension_data(c, &xcb_randr_id);
+        if (randr && randr->present) {
+            const Reply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(
+                c, xcb_randr_query_version(c, XCB_RANDR_MAJOR_VERSION, XCB_RANDR_MINOR_VERSION),
+                nullptr));
+            if (version && version->major_version == 1)
+                minor = int(version->minor_version);
+            else if (version && version->major_version > 1)
+                minor = 99;
+        }
+        askedOn = c;
+    }
+    return minor;
 }
 
-bool hasRandr(xcb_connection_t *c, std::uint32_t minor)
+bool hasRandr(xcb_connection_t *c, int minor)
 {
-    const xcb_query_extension_reply_t *randr = xcb_get_extension_data(c, &xcb_randr_id);
-    if (!randr || !randr->present)
-        return false;
-    const Reply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(
-        c, xcb_randr_query_version(c, XCB_RANDR_MAJOR_VERSION, XCB_RANDR_MINOR_VERSION), nullptr));
-    return version && (version->major_version > 1 ||
-                       (version->major_version == 1 && version->minor_version >= minor));
+    return randrMinor(c) >= minor;
 }
 
 // RandR 1.5's monitors, each named after itself.
@@ -158,11 +165,21 @@ QList<Monitor> randrMonitors(xcb_connection_t *c, xcb_window_t root)
         xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr));
     if (!reply)
         return found;
+    // Every name asked for at once: one wait for all of them.
+    QList<xcb_get_atom_name_cookie_t> names;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
          xcb_randr_monitor_info_next(&it)) {
         const xcb_randr_monitor_info_t *m = it.data;
-        if (m->width > 0 && m->height > 0)
-            found.append({atomName(c, m->name), QRect(m->x, m->y, m->width, m->height)});
+        if (m->width > 0 && m->height > 0) {
+            found.append({QString(), QRect(m->x, m->y, m->width, m->height)});
+            names.append(xcb_get_atom_name(c, m->name));
+        }
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Reply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(c, names[i], nullptr));
+        if (name)
+            found[i].name = QString::fromLatin1(xcb_get_atom_name_name(name.get()),
+                                                xcb_get_atom_name_name_length(name.get()));
     }
     return found;
 }
@@ -252,20 +269,31 @@ std::optional<RootGrab> grabRoot()
         return std::nullopt;
     }
 
-    // The attach and the read go out together; a server that cannot take the descriptor
-    // refuses both. xcb closes the descriptor once it has sent it: the mapping keeps the
-    // memory on this side, the server's own mapping on its side.
+    // The attach, the read and a pixmap over the segment go out together; a server that
+    // cannot take the descriptor refuses them all. xcb closes the descriptor once it has
+    // sent it: the mapping keeps the memory on this side, the server's own mapping on its
+    // side. The pixmap costs no copy: it is the segment, which stays attached for it.
     const xcb_shm_seg_t segment = xcb_generate_id(c);
     const xcb_void_cookie_t attach = xcb_shm_attach_fd_checked(c, segment, fd, 0);
     const xcb_shm_get_image_cookie_t read =
         xcb_shm_get_image(c, screen->root, 0, 0, std::uint16_t(width), std::uint16_t(height), ~0u,
                           XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0);
+    const xcb_pixmap_t pixmap = version.sharesPixmaps ? xcb_generate_id(c) : XCB_NONE;
+    const xcb_void_cookie_t made =
+        version.sharesPixmaps
+            ? xcb_shm_create_pixmap_checked(c, pixmap, screen->root, std::uint16_t(width),
+                                            std::uint16_t(height), screen->root_depth, segment, 0)
+            : xcb_void_cookie_t{};
     xcb_generic_error_t *readError = nullptr;
     const Reply<xcb_shm_get_image_reply_t> image(xcb_shm_get_image_reply(c, read, &readError));
     std::free(readError);
     const Reply<xcb_generic_error_t> attachError(xcb_request_check(c, attach));
+    const Reply<xcb_generic_error_t> pixmapError(pixmap != XCB_NONE ? xcb_request_check(c, made)
+                                                                    : nullptr);
     if (attachError || !image) {
         if (!attachError) {
+            if (pixmap != XCB_NONE && !pixmapError)
+                xcb_free_pixmap(c, pixmap);
             xcb_shm_detach(c, segment);
             xcb_flush(c);
         }
@@ -276,18 +304,10 @@ std::optional<RootGrab> grabRoot()
     RootGrab grab{QImage(static_cast<uchar *>(address), width, height, stride, QImage::Format_RGB32,
                          unmapGrab, new Mapping{address, size}),
                   nullptr};
-    // A pixmap over the segment costs no copy; the segment stays attached for it.
-    if (version.sharesPixmaps) {
-        const xcb_pixmap_t pixmap = xcb_generate_id(c);
-        const Reply<xcb_generic_error_t> pixmapError(xcb_request_check(
-            c,
-            xcb_shm_create_pixmap_checked(c, pixmap, screen->root, std::uint16_t(width),
-                                          std::uint16_t(height), screen->root_depth, segment, 0)));
-        if (!pixmapError) {
-            grab.pixmap = std::make_shared<const SharedPixmap>(
-                pixmap, segment, QSize(width, height), screen->root_depth);
-            return grab;
-        }
+    if (pixmap != XCB_NONE && !pixmapError) {
+        grab.pixmap = std::make_shared<const SharedPixmap>(pixmap, segment, QSize(width, height),
+                                                           screen->root_depth);
+        return grab;
     }
     xcb_shm_detach(c, segment);
     xcb_flush(c);
@@ -323,12 +343,13 @@ bool setWindowGeometry(std::uintptr_t window, const QRect &rect)
     const std::uint32_t values[] = {std::uint32_t(std::int32_t(rect.x())),
                                     std::uint32_t(std::int32_t(rect.y())),
                                     std::uint32_t(rect.width()), std::uint32_t(rect.height())};
-    const Reply<xcb_generic_error_t> error(xcb_request_check(
-        c, xcb_configure_window_checked(c, xcb_window_t(window),
-                                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
-                                            XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                                        values)));
-    return !error;
+    // Sent without waiting for an answer: the window is this program's own and not
+    // mapped yet, and the next request that waits (the overlay's background) follows it.
+    xcb_configure_window(c, xcb_window_t(window),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    return true;
 }
 
 bool setWindowBackground(std::uintptr_t window, const SharedPixmap &pixmap, const QRect &part)

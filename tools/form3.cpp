@@ -74,11 +74,15 @@ Form3::Form3(panel::Form1 &form1, platform::ScreenShot screens)
     for (int i = 0; i < m_views.size(); ++i) {
         QWidget *window = i == home ? static_cast<QWidget *>(this) : m_views[i];
         platform::placeOnDevicePixels(window, m_screens[i]);
-        platform::showAsBackground(window, m_screens[i]);
+        if (platform::showAsBackground(window, m_screens[i])) {
+            window->setAttribute(Qt::WA_PaintOnScreen);
+            m_views[i]->leavePaintingToWindowSystem();
+        }
     }
 
     connect(this, &Form::Unloaded, this, [this] {
         for (FrozenScreen *view : std::as_const(m_views)) {
+            view->hideLoupe();
             if (view->isWindow())
                 view->hide();
         }
@@ -112,6 +116,9 @@ void Form3::Form_Activate()
             view->raise();
         }
     }
+    // The loupe goes above the overlay's windows.
+    for (FrozenScreen *view : std::as_const(m_views))
+        view->raiseLoupe();
     setFocus();
     // The arrow keys, Enter and Esc reach the overlay whichever of its windows is under
     // the pointer, and whatever the window manager thinks of an unmanaged window.

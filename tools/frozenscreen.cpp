@@ -1,24 +1,43 @@
 #include "tools/frozenscreen.h"
 
 #include "tools/loupe.h"
+#include "tools/loupewindow.h"
 #include "tools/pixelmapping.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 namespace tools {
 
 FrozenScreen::FrozenScreen(const platform::CapturedScreen &screen, QWidget *parent,
                            Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_screen(screen)
+    : QWidget(parent, flags), m_screen(screen),
+      m_loupeWindow(std::make_unique<LoupeWindow>(m_screen.image))
 {
     // The image covers every pixel: nothing needs clearing before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::CrossCursor);
+    // Made now, so that the loupe's first showing costs only its paint.
+    m_loupeWindow->winId();
+}
+
+FrozenScreen::~FrozenScreen() = default;
+
+void FrozenScreen::leavePaintingToWindowSystem()
+{
+    m_byWindowSystem = true;
+    setAttribute(Qt::WA_PaintOnScreen);
+}
+
+QPaintEngine *FrozenScreen::paintEngine() const
+{
+    // Painting on the screen needs no engine: the view paints nothing then.
+    return nullptr;
 }
 
 void FrozenScreen::showEvent(QShowEvent *event)
@@ -62,26 +81,39 @@ QPoint FrozenScreen::pixelAt(QPointF position) const
 
 void FrozenScreen::showLoupe(QPoint pixel, const QString &caption)
 {
-    const QRect placed = Loupe::place(pointerOverPixel(pixel, m_screen.ratio()), rect());
-    QRegion dirty(placed);
-    if (m_loupe)
-        dirty += *m_loupe;
-    m_loupe = placed;
+    m_loupe = Loupe::place(pointerOverPixel(pixel, m_screen.ratio()), rect());
     m_loupePixel = pixel;
     m_caption = caption;
-    update(dirty);
+    placeLoupeWindow();
 }
 
 void FrozenScreen::hideLoupe()
 {
-    if (!m_loupe)
-        return;
-    update(*m_loupe);
     m_loupe.reset();
+    m_loupeWindow->hide();
+}
+
+void FrozenScreen::raiseLoupe()
+{
+    m_raised = true;
+    placeLoupeWindow();
+    if (m_loupe)
+        m_loupeWindow->raise();
+}
+
+void FrozenScreen::placeLoupeWindow()
+{
+    if (!m_loupe || !m_raised)
+        return;
+    if (QScreen *screen = window()->screen(); screen && m_loupeWindow->screen() != screen)
+        m_loupeWindow->setScreen(screen);
+    m_loupeWindow->showAt(mapToGlobal(m_loupe->topLeft()), m_loupePixel, m_caption);
 }
 
 void FrozenScreen::paintEvent(QPaintEvent *event)
 {
+    if (m_byWindowSystem)
+        return;
     QPainter painter(this);
     const qreal ratio = m_screen.ratio();
     for (const QRect &r : event->region()) {
@@ -90,8 +122,6 @@ void FrozenScreen::paintEvent(QPaintEvent *event)
         const QRectF source(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio);
         painter.drawImage(QPointF(r.topLeft()), m_screen.image, source);
     }
-    if (m_loupe && event->region().intersects(*m_loupe))
-        Loupe::paint(painter, *m_loupe, m_screen.image, m_loupePixel, m_caption);
 }
 
 void FrozenScreen::keyPressEvent(QKeyEvent *event)

@@ -12,6 +12,7 @@
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
 #include "tools/loupe.h"
+#include "tools/loupewindow.h"
 
 #include <QDir>
 #include <QPaintEvent>
@@ -674,24 +675,33 @@ void TestDropper::overlayRepaintsOnlyTheLoupeAndNothingWhenIdle()
     Form3 *form3 = startDropper();
     QVERIFY(form3);
     FrozenScreen *view = form3->views().first();
+    // The X server paints the frozen screen itself: the view paints nothing at all, its
+    // first frame included, and the loupe is all that is painted.
+    QVERIFY(view->paintedByWindowSystem());
     PaintWatch watch(view);
+    PaintWatch loupe(view->loupeWindow());
     QVERIFY(pointAt(form3, QPoint(300, 200)));
+    QTRY_VERIFY(view->loupeWindow()->isVisible());
     QTest::qWait(50);
-    const QRect first = *view->loupeRect();
     watch.reset();
+    loupe.reset();
 
     QVERIFY(pointAt(form3, QPoint(340, 230)));
     QTest::qWait(50);
-    const QRect second = *view->loupeRect();
-    QVERIFY(watch.count > 0);
-    // Where the loupe was and where it is, nothing else.
-    QCOMPARE(watch.painted - QRegion(first) - QRegion(second), QRegion());
+    QCOMPARE(watch.count, 0);
+    QVERIFY(loupe.count > 0);
+    // The loupe's window went with the loupe.
+    QCOMPARE(view->loupeWindow()->geometry(),
+             QRect(view->mapToGlobal(view->loupeRect()->topLeft()), view->loupeRect()->size()));
 
     // Idle, with the pointer still: no paint at all.
     watch.reset();
+    loupe.reset();
     QTest::qWait(300);
     QCOMPARE(watch.count, 0);
+    QCOMPARE(loupe.count, 0);
     QTest::keyClick(form3, Qt::Key_Escape);
+    QVERIFY(!view->loupeWindow()->isVisible());
 }
 
 void TestDropper::bothCaptureRoutesReadTheSamePixels()
