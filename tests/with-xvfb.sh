@@ -15,7 +15,10 @@ shift
 fdfile=$(mktemp)
 segments=${PIGMORA_XVFB_FOREIGN_SEGMENTS:-}
 unset PIGMORA_XVFB_FOREIGN_SEGMENTS
-xvfb=(Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset +extension MIT-SHM)
+# PIGMORA_XVFB_NO_SHM=1: a server without MIT-SHM, as a remote display is.
+shm=+extension
+[ "${PIGMORA_XVFB_NO_SHM:-}" = 1 ] && shm=-extension
+xvfb=(Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset "$shm" MIT-SHM)
 if [ -n "$segments" ]; then
   idfile=$(mktemp)
   bytes=$(( ${geometry%x*} * ${geometry#*x} * 4 ))
