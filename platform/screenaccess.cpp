@@ -138,6 +138,11 @@ bool placeOnDevicePixels(QWidget *window, const CapturedScreen &screen)
 {
     if (!window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
+    // Only a screen read from this X server's root lies on its device pixels (a screen
+    // taken from elsewhere may come at another size).
+    const std::optional<QRect> root = x11::rootRect();
+    if (!root || !root->contains(screen.nativeRect()))
+        return false;
     return x11::setWindowGeometry(window->winId(), screen.nativeRect());
 }
 
@@ -146,6 +151,13 @@ bool showAsBackground(QWidget *window, const CapturedScreen &screen)
     if (!screen.serverPixels || !window->isWindow())
         return false;
     return x11::setWindowBackground(window->winId(), *screen.serverPixels, screen.serverPart);
+}
+
+bool showImageAsBackground(QWidget *window, const QImage &image)
+{
+    if (!window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    return x11::setWindowBackgroundImage(window->winId(), image);
 }
 
 std::optional<QPoint> nativePointerPosition()

@@ -69,6 +69,11 @@ bool placeOnDevicePixels(QWidget *window, const CapturedScreen &screen);
 // copy; the program's own painting then shows the image.
 bool showAsBackground(QWidget *window, const CapturedScreen &screen);
 
+// Gives a window that is not shown yet an image of its own size (device pixels) as its
+// background, painted by the window system when it maps the window. False where the
+// window system keeps no such copy.
+bool showImageAsBackground(QWidget *window, const QImage &image);
+
 // The pointer's position in the window system's device pixel coordinates, where the
 // window system tells it; logical positions lose the odd pixels of a scaled screen.
 std::optional<QPoint> nativePointerPosition();

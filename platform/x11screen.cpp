@@ -326,13 +326,25 @@ std::optional<QList<Monitor>> monitors()
     if (found.isEmpty() && hasRandr(c, 2))
         found = randrOutputs(c, screen->root);
     if (found.isEmpty()) {
-        const Reply<xcb_get_geometry_reply_t> root(
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr));
+        const std::optional<QRect> root = rootRect();
         if (!root)
             return std::nullopt;
-        found.append({QString(), QRect(0, 0, root->width, root->height)});
+        found.append({QString(), *root});
     }
     return found;
+}
+
+std::optional<QRect> rootRect()
+{
+    xcb_connection_t *c = connection();
+    const xcb_screen_t *screen = c ? defaultScreen(c) : nullptr;
+    if (!screen)
+        return std::nullopt;
+    const Reply<xcb_get_geometry_reply_t> root(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr));
+    if (!root)
+        return std::nullopt;
+    return QRect(0, 0, root->width, root->height);
 }
 
 bool setWindowGeometry(std::uintptr_t window, const QRect &rect)
@@ -381,6 +393,37 @@ bool setWindowBackground(std::uintptr_t window, const SharedPixmap &pixmap, cons
     // The window holds on to its background.
     if (!whole)
         xcb_free_pixmap(c, background);
+    xcb_flush(c);
+    return !error;
+}
+
+bool setWindowBackgroundImage(std::uintptr_t window, const QImage &image)
+{
+    xcb_connection_t *c = connection();
+    const xcb_screen_t *screen = c ? defaultScreen(c) : nullptr;
+    if (!screen || window == 0 || image.isNull() || image.format() != QImage::Format_RGB32 ||
+        !rootIsXrgb32(c, screen))
+        return false;
+    const std::uint32_t length = std::uint32_t(image.sizeInBytes());
+    // One request carries it all, or the image is too large for this route.
+    if (length + 64 > xcb_get_maximum_request_length(c) * 4u)
+        return false;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, std::uint16_t(image.width()),
+                      std::uint16_t(image.height()));
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, std::uint16_t(image.width()),
+                  std::uint16_t(image.height()), 0, 0, 0, screen->root_depth, length,
+                  image.constBits());
+    xcb_free_gc(c, gc);
+    const std::uint32_t value = pixmap;
+    // Refused for a window of another depth than the screen's.
+    const Reply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_change_window_attributes_checked(c, xcb_window_t(window),
+                                                                  XCB_CW_BACK_PIXMAP, &value)));
+    // The window holds on to its background.
+    xcb_free_pixmap(c, pixmap);
     xcb_flush(c);
     return !error;
 }

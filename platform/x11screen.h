@@ -82,6 +82,9 @@ struct Monitor
 // whole root window as one screen. Nothing without an X server.
 std::optional<QList<Monitor>> monitors();
 
+// The root window's rectangle now, in device pixels.
+std::optional<QRect> rootRect();
+
 // Places and sizes a window in device pixels, as they are, without Qt's logical
 // rounding: a scaled screen's size need not be a whole number of logical pixels.
 bool setWindowGeometry(std::uintptr_t window, const QRect &rect);
@@ -90,6 +93,11 @@ bool setWindowGeometry(std::uintptr_t window, const QRect &rect);
 // server then paints it itself the moment it maps the window, and wherever the window
 // is exposed later, before the program draws anything.
 bool setWindowBackground(std::uintptr_t window, const SharedPixmap &pixmap, const QRect &part);
+
+// Makes an image (Format_RGB32, device pixels) the background of a window that is not
+// mapped yet, through a pixmap of the screen's depth; false for a window of another
+// depth or pixels the server keeps in another layout.
+bool setWindowBackgroundImage(std::uintptr_t window, const QImage &image);
 
 // The pointer in root coordinates, in device pixels.
 std::optional<QPoint> pointerPosition();

@@ -1,5 +1,6 @@
 #include "tools/loupewindow.h"
 
+#include "platform/screenaccess.h"
 #include "tools/loupe.h"
 
 #include <QPainter>
@@ -27,10 +28,19 @@ void LoupeWindow::showAt(QPoint topLeft, QPoint pixel, const QString &caption)
     m_pixel = pixel;
     m_caption = caption;
     move(topLeft);
-    if (!isVisible())
+    if (!isVisible()) {
+        // The window system shows the first picture itself, the moment it maps the
+        // window, without waiting for this program to hear that the window is exposed.
+        QImage first(size() * devicePixelRatioF(), QImage::Format_RGB32);
+        first.setDevicePixelRatio(devicePixelRatioF());
+        QPainter painter(&first);
+        Loupe::paint(painter, rect(), m_image, m_pixel, m_caption);
+        painter.end();
+        platform::showImageAsBackground(this, first);
         show();
-    else if (changed)
+    } else if (changed) {
         update();
+    }
 }
 
 void LoupeWindow::paintEvent(QPaintEvent *)

@@ -194,7 +194,9 @@ int main(int argc, char **argv)
         const double frozen = median(maps);
         row("dropper, click to frozen image on screen", frozen, f, "<= 2 x floor",
             frozen <= 2 * f ? "yes" : "no");
-        row("  context: click to first paint with the loupe", median(frames), f, "-", "-");
+        const double loupe = median(frames);
+        row("dropper, click to first paint with the loupe", loupe, f, "<= 1.5 x floor",
+            loupe <= 1.5 * f ? "yes" : "no");
         row("dropper, pick back to the main window on screen", median(picks), 0, "-", "-");
         row("  context: QScreen::grabWindow, first in a process", qtFirst, f, "-", "-");
         return 0;
