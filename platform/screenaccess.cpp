@@ -42,16 +42,12 @@ QImage sharedPart(const QImage &whole, const QRect &rect)
 }
 
 // Where a screen lies in the window system's device pixels: as the X server lays it out,
-// found by its name, or else by its origin (Qt keeps a screen's device origin as its
-// logical one and scales only its size). Without an X server, the scaled geometry.
+// found by its origin (Qt keeps a screen's device origin as its logical one and scales
+// only its size). Without an X server, the scaled geometry.
 QRect nativeRectOf(const QScreen *screen, const std::optional<QList<x11::Monitor>> &monitors)
 {
     const QRect geometry = screen->geometry();
     if (monitors) {
-        for (const x11::Monitor &m : *monitors) {
-            if (!m.name.isEmpty() && m.name == screen->name())
-                return m.rect;
-        }
         for (const x11::Monitor &m : *monitors) {
             if (m.rect.topLeft() == geometry.topLeft())
                 return m.rect;
@@ -139,10 +135,13 @@ bool placeOnDevicePixels(QWidget *window, const CapturedScreen &screen)
     if (!window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
     // Only a screen read from this X server's root lies on its device pixels (a screen
-    // taken from elsewhere may come at another size).
-    const std::optional<QRect> root = x11::rootRect();
-    if (!root || !root->contains(screen.nativeRect()))
-        return false;
+    // taken from elsewhere may come at another size). One read through shared memory is
+    // a part of the root by its making.
+    if (!screen.serverPixels) {
+        const std::optional<QRect> root = x11::rootRect();
+        if (!root || !root->contains(screen.nativeRect()))
+            return false;
+    }
     return x11::setWindowGeometry(window->winId(), screen.nativeRect());
 }
 

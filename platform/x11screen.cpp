@@ -157,7 +157,7 @@ bool hasRandr(xcb_connection_t *c, int minor)
     return randrMinor(c) >= minor;
 }
 
-// RandR 1.5's monitors, each named after itself.
+// RandR 1.5's monitors.
 QList<Monitor> randrMonitors(xcb_connection_t *c, xcb_window_t root)
 {
     QList<Monitor> found;
@@ -165,26 +165,16 @@ QList<Monitor> randrMonitors(xcb_connection_t *c, xcb_window_t root)
         xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr));
     if (!reply)
         return found;
-    // Every name asked for at once: one wait for all of them.
-    QList<xcb_get_atom_name_cookie_t> names;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
          xcb_randr_monitor_info_next(&it)) {
         const xcb_randr_monitor_info_t *m = it.data;
-        if (m->width > 0 && m->height > 0) {
-            found.append({QString(), QRect(m->x, m->y, m->width, m->height)});
-            names.append(xcb_get_atom_name(c, m->name));
-        }
-    }
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const Reply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(c, names[i], nullptr));
-        if (name)
-            found[i].name = QString::fromLatin1(xcb_get_atom_name_name(name.get()),
-                                                xcb_get_atom_name_name_length(name.get()));
+        if (m->width > 0 && m->height > 0)
+            found.append({QRect(m->x, m->y, m->width, m->height)});
     }
     return found;
 }
 
-// RandR 1.2's outputs that show a CRTC, each named after its output.
+// RandR 1.2's outputs that show a CRTC.
 QList<Monitor> randrOutputs(xcb_connection_t *c, xcb_window_t root)
 {
     QList<Monitor> found;
@@ -205,10 +195,7 @@ QList<Monitor> randrOutputs(xcb_connection_t *c, xcb_window_t root)
             c, xcb_randr_get_crtc_info(c, output->crtc, resources->config_timestamp), nullptr));
         if (!crtc || crtc->width == 0 || crtc->height == 0)
             continue;
-        const QString name = QString::fromUtf8(
-            reinterpret_cast<const char *>(xcb_randr_get_output_info_name(output.get())),
-            xcb_randr_get_output_info_name_length(output.get()));
-        found.append({name, QRect(crtc->x, crtc->y, crtc->width, crtc->height)});
+        found.append({QRect(crtc->x, crtc->y, crtc->width, crtc->height)});
     }
     return found;
 }
@@ -329,7 +316,7 @@ std::optional<QList<Monitor>> monitors()
         const std::optional<QRect> root = rootRect();
         if (!root)
             return std::nullopt;
-        found.append({QString(), *root});
+        found.append({*root});
     }
     return found;
 }
@@ -417,15 +404,14 @@ bool setWindowBackgroundImage(std::uintptr_t window, const QImage &image)
                   std::uint16_t(image.height()), 0, 0, 0, screen->root_depth, length,
                   image.constBits());
     xcb_free_gc(c, gc);
+    // Not waited for: a window of another depth refuses it, and is then painted by the
+    // program alone, as any window is.
     const std::uint32_t value = pixmap;
-    // Refused for a window of another depth than the screen's.
-    const Reply<xcb_generic_error_t> error(
-        xcb_request_check(c, xcb_change_window_attributes_checked(c, xcb_window_t(window),
-                                                                  XCB_CW_BACK_PIXMAP, &value)));
+    xcb_change_window_attributes(c, xcb_window_t(window), XCB_CW_BACK_PIXMAP, &value);
     // The window holds on to its background.
     xcb_free_pixmap(c, pixmap);
     xcb_flush(c);
-    return !error;
+    return true;
 }
 
 std::optional<QPoint> pointerPosition()

@@ -70,11 +70,10 @@ struct RootGrab
 // keeps pixels in another layout than 32-bit xRGB.
 std::optional<RootGrab> grabRoot();
 
-// A screen as the X server lays it out: its name and where it lies in the root window,
-// in device pixels.
+// A screen as the X server lays it out: where it lies in the root window, in device
+// pixels.
 struct Monitor
 {
-    QString name;
     QRect rect;
 };
 
@@ -95,8 +94,8 @@ bool setWindowGeometry(std::uintptr_t window, const QRect &rect);
 bool setWindowBackground(std::uintptr_t window, const SharedPixmap &pixmap, const QRect &part);
 
 // Makes an image (Format_RGB32, device pixels) the background of a window that is not
-// mapped yet, through a pixmap of the screen's depth; false for a window of another
-// depth or pixels the server keeps in another layout.
+// mapped yet, through a pixmap of the screen's depth; false where the server keeps pixels
+// in another layout. A window of another depth keeps no background.
 bool setWindowBackgroundImage(std::uintptr_t window, const QImage &image);
 
 // The pointer in root coordinates, in device pixels.
