@@ -145,6 +145,14 @@ void Form1::buildControls()
     Text3 = makeBox<MultiLineTextBox>(this, QStringLiteral("出力域"), 0, 5520, 2370, 1305,
                                       designFont(12));
 
+    // A code box holds six digits on one line; a line break pasted into one would also
+    // split the line the code is saved on.
+    Text2->refuseLineBreaks();
+    Text4->refuseLineBreaks();
+    // The preview holds no more than the input box it mirrors, so that the two always
+    // carry the same text.
+    Text3->setMaxLength(Text1->maxLength());
+
     Command3 = makeButton(this, QStringLiteral("<"), 0, 6840, 245, 255, gothic9);
     Command2 = makeButton(this, QStringLiteral("Info"), 240, 6840, 615, 255, designFont(6.75));
     Command5 = makeButton(this, QStringLiteral("MEMO"), 840, 6840, 690, 255, gothic9);

@@ -74,6 +74,8 @@ private Q_SLOTS:
     void channelsBecomeUpperCasePairs();
     void textGroupNeverTouchesTheBackgroundGroup();
     void typingTheHeldCodeMovesNoSlider();
+    void typingOverADigitWithItselfKeepsTheNameLabel();
+    void aCodeBoxNeverHoldsALineBreak();
 
     void inputAndPreviewMirrorEachOther();
     void helpMessagesAnswerTheirLabelsOnly_data();
@@ -355,6 +357,34 @@ void TestForm1::typingTheHeldCodeMovesNoSlider()
     QCOMPARE(red.count() + green.count() + blue.count(), 0);
     QCOMPARE(form->Label7->Caption(), QStringLiteral("WHITE"));
     QCOMPARE(form->Label19->Caption(), QStringLiteral("111"));
+}
+
+void TestForm1::typingOverADigitWithItselfKeepsTheNameLabel()
+{
+    // The box holds the code the sliders stand at, and the name label still shows the
+    // "#" form that composing it left.
+    form->Text2->setText(QStringLiteral("FFFFFF"));
+    form->Label7->setCaption(QStringLiteral("#FFFFFF"));
+    form->Text2->setFocus();
+    form->Text2->setSelection(3, 1);
+    QTest::keyClicks(form->Text2, QStringLiteral("F"));
+    QCOMPARE(form->Text2->Text(), QStringLiteral("FFFFFF"));
+    QCOMPARE(form->Label7->Caption(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(recorder->messages, QStringList());
+}
+
+void TestForm1::aCodeBoxNeverHoldsALineBreak()
+{
+    pasteInto(form->Text4, QStringLiteral("0\r\n00\n000"));
+    QCOMPARE(form->Text4->Text(), QStringLiteral("000000"));
+    QCOMPARE(form->Label8->Caption(), QStringLiteral("BLACK"));
+    pasteInto(form->Text2, QStringLiteral("fff\n"));
+    QCOMPARE(form->Text2->Text(), QStringLiteral("fff"));
+    form->Text2->setText(QStringLiteral("AABBCC\r\n"));
+    QCOMPARE(form->Text2->Text(), QStringLiteral("AABBCC"));
+    QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3),
+             QStringLiteral("170,187,204"));
+    QCOMPARE(recorder->messages, QStringList());
 }
 
 void TestForm1::inputAndPreviewMirrorEachOther()

@@ -8,6 +8,8 @@
 
 #include "panel/form1.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void hugeFilesAreReadOnlyAsFarAsTenLinesNeed_data();
     void hugeFilesAreReadOnlyAsFarAsTenLinesNeed();
     void markupCaptionsStayPlainTextThroughSaveAndRestore();
+    void aPastedLineBreakNeverReachesTheFile();
     void pathsThatAreNotRegularFilesAreNeverReplaced_data();
     void pathsThatAreNotRegularFilesAreNeverReplaced();
     void theRealMessageBoxTellsWhySavingFailed();
@@ -294,6 +297,34 @@ void TestPanelSettings::markupCaptionsStayPlainTextThroughSaveAndRestore()
     again.Load();
     QCOMPARE(again.Label7->Caption(), QStringLiteral("<img src=x>"));
     QCOMPARE(again.Label8->Caption(), QStringLiteral("<b>bold</b>"));
+}
+
+void TestPanelSettings::aPastedLineBreakNeverReachesTheFile()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    MessageRecorder messages;
+    {
+        panel::Form1 form;
+        form.Load();
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Too short to be parsed as a code, it stays in the box as it was pasted.
+        form.Text2->setFocus();
+        form.Text2->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("fff\n"));
+        QTest::keyClick(form.Text2, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form.Text2->Text(), QStringLiteral("fff"));
+        showAndClose(form);
+    }
+    QCOMPARE(readFile(dir.settingsPath()),
+             QByteArray(" 255 \r\n 255 \r\n 255 \r\n 0 \r\n 0 \r\n 0 \r\n"
+                        "fff\r\n000000\r\nffffff\r\nBLACK\r\n"));
+    panel::Form1 again;
+    again.Load();
+    QCOMPARE(PanelState::of(again),
+             PanelState::defaults().with(&PanelState::Text2, QStringLiteral("fff")));
+    QCOMPARE(messages.messages, QStringList());
 }
 
 void TestPanelSettings::pathsThatAreNotRegularFilesAreNeverReplaced_data()
