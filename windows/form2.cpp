@@ -43,6 +43,13 @@ Form2::Form2(panel::Form1 &form1, QWidget *parent)
     Command1 = new CommandButton(QStringLiteral(">"), this);
     placeTwips(Command1, 0, 6884, 255, 255);
 
+    // What a screen reader says: the captions alone ("X", ">") do not tell what the
+    // buttons do.
+    Label1->setAccessibleName(QStringLiteral("PIGMORA BAR"));
+    Command3->setAccessibleName(QStringLiteral("メモ"));
+    Command2->setAccessibleName(QStringLiteral("保存して終了"));
+    Command1->setAccessibleName(QStringLiteral("メイン画面に戻る"));
+
     connect(Command1, &CommandButton::Click, this, &Form2::Command1_Click);
     connect(Command2, &CommandButton::Click, this, &Form2::Command2_Click);
     connect(Command3, &CommandButton::Click, this, &Form2::Command3_Click);

@@ -7,6 +7,7 @@
 #include "support/typing.h"
 #include "support/workdirectory.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QMessageBox>
@@ -80,6 +81,10 @@ private Q_SLOTS:
     void inputAndPreviewMirrorEachOther();
     void helpMessagesAnswerTheirLabelsOnly_data();
     void helpMessagesAnswerTheirLabelsOnly();
+
+    void screenReadersCanTellEveryControlApart_data();
+    void screenReadersCanTellEveryControlApart();
+    void everyFocusableControlHasItsOwnName();
 
     void closeButtonUnloadsAndEndsTheRun();
     void frameCloseBoxUnloadsAndEndsTheRun();
@@ -436,6 +441,100 @@ void TestForm1::helpMessagesAnswerTheirLabelsOnly()
     QVERIFY(widget);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(recorder->messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TestForm1::screenReadersCanTellEveryControlApart_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const int bar = QAccessible::ScrollBar, edit = QAccessible::EditableText,
+              button = QAccessible::Button, text = QAccessible::StaticText;
+    QTest::newRow("HScroll1") << "HScroll1" << bar << "背景色 赤"
+                              << "";
+    QTest::newRow("HScroll2") << "HScroll2" << bar << "背景色 緑"
+                              << "";
+    QTest::newRow("HScroll3") << "HScroll3" << bar << "背景色 青"
+                              << "";
+    QTest::newRow("Text2") << "Text2" << edit << "背景色のコード"
+                           << "";
+    QTest::newRow("HScroll4") << "HScroll4" << bar << "文字色 赤"
+                              << "";
+    QTest::newRow("HScroll5") << "HScroll5" << bar << "文字色 緑"
+                              << "";
+    QTest::newRow("HScroll6") << "HScroll6" << bar << "文字色 青"
+                              << "";
+    QTest::newRow("Text4") << "Text4" << edit << "文字色のコード"
+                           << "";
+    QTest::newRow("Command1") << "Command1" << button << "プレビューのフォント"
+                              << "";
+    QTest::newRow("Text1") << "Text1" << edit << "入力域"
+                           << "";
+    QTest::newRow("Command6") << "Command6" << button << "スポイト"
+                              << "";
+    QTest::newRow("Text3") << "Text3" << edit << "出力域（プレビュー）"
+                           << "";
+    QTest::newRow("Command3") << "Command3" << button << "コンパクトバーにする"
+                              << "";
+    QTest::newRow("Command2") << "Command2" << button << "バージョン情報"
+                              << "";
+    QTest::newRow("Command5") << "Command5" << button << "メモ"
+                              << "";
+    QTest::newRow("Command4") << "Command4" << button << "保存して閉じる"
+                              << "";
+    // Labels are read as what they show, with a description of what that is.
+    QTest::newRow("Label7") << "Label7" << text << "ffffff"
+                            << "背景色の名前";
+    QTest::newRow("Label8") << "Label8" << text << "BLACK"
+                            << "文字色の名前";
+    QTest::newRow("Label19") << "Label19" << text << "111"
+                             << "背景色 赤の値";
+    QTest::newRow("Label20") << "Label20" << text << "111"
+                             << "背景色 緑の値";
+    QTest::newRow("Label21") << "Label21" << text << "111"
+                             << "背景色 青の値";
+    QTest::newRow("Label22") << "Label22" << text << "111"
+                             << "文字色 赤の値";
+    QTest::newRow("Label23") << "Label23" << text << "111"
+                             << "文字色 緑の値";
+    QTest::newRow("Label24") << "Label24" << text << "111"
+                             << "文字色 青の値";
+    QTest::newRow("Label9") << "Label9" << text << "ＭＳ ゴシック"
+                            << "プレビューのフォント名";
+    QTest::newRow("Frame1") << "Frame1" << int(QAccessible::Grouping) << "背景色"
+                            << "";
+    QTest::newRow("Frame2") << "Frame2" << int(QAccessible::Grouping) << "文字色"
+                            << "";
+}
+
+void TestForm1::screenReadersCanTellEveryControlApart()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    auto *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(a);
+    QCOMPARE(int(a->role()), role);
+    QCOMPARE(a->text(QAccessible::Name), name);
+    QCOMPARE(a->text(QAccessible::Description), description);
+}
+
+void TestForm1::everyFocusableControlHasItsOwnName()
+{
+    QStringList names;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (w->focusPolicy() == Qt::NoFocus || !w->isVisible())
+            continue;
+        const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        QVERIFY2(!name.isEmpty(), qPrintable(w->objectName()));
+        QVERIFY2(!names.contains(name), qPrintable(name));
+        names << name;
+    }
+    QCOMPARE(names.size(), 16);
 }
 
 void TestForm1::closeButtonUnloadsAndEndsTheRun()
