@@ -469,8 +469,10 @@ void Form1::Command3_Click()
 void Form1::Command4_Click()
 {
     // A failed save has told the user why; the run ends all the same, as it would by
-    // the frame's close box, and the old file is left as it was.
-    settings::savePanel(*this);
+    // the frame's close box, and the old file is left as it was. The exit status tells
+    // that the panel was not kept.
+    if (!settings::savePanel(*this))
+        FormRuntime::setRunFailed();
     Unload();
 }
 

@@ -69,8 +69,10 @@ void Form2::Command1_Click()
 void Form2::Command2_Click()
 {
     if (m_form1) {
-        // A failed save has told the user why; the run ends all the same.
-        settings::savePanel(*m_form1);
+        // A failed save has told the user why; the run ends all the same, with a
+        // non-zero exit status.
+        if (!settings::savePanel(*m_form1))
+            FormRuntime::setRunFailed();
         m_form1->Unload();
     }
     Unload();
