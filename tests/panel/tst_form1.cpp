@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: keys into the code boxes, the mouse and
 // the keyboard on the sliders, double-clicks on the labels, the close buttons.
 #include "panel/form1.h"
+#include "platform/designfont.h"
 #include "platform/twips.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
@@ -10,6 +11,8 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QDir>
+#include <QGroupBox>
+#include <QLine>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -131,20 +134,148 @@ void TestForm1::opensWithItsCaptionSizeAndFocus()
 
 void TestForm1::controlsSitWhereTheLayoutPutsThem_data()
 {
+    // The whole design table: every control with its place and size in twips (a line by
+    // its two ends), its caption or design text and its font.
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("twips");
-    QTest::newRow("Frame1") << "Frame1" << "Form1" << QRect(0, 60, 2295, 1335);
-    QTest::newRow("HScroll1") << "HScroll1" << "Frame1" << QRect(360, 240, 1815, 255);
-    QTest::newRow("HScroll6") << "HScroll6" << "Frame2" << QRect(360, 960, 1815, 255);
-    QTest::newRow("Text2") << "Text2" << "Form1" << QRect(240, 1440, 650, 270);
-    QTest::newRow("Text4") << "Text4" << "Form1" << QRect(240, 3520, 650, 270);
-    QTest::newRow("Text1") << "Text1" << "Form1" << QRect(0, 4920, 2370, 270);
-    QTest::newRow("Text3") << "Text3" << "Form1" << QRect(0, 5520, 2370, 1305);
-    QTest::newRow("Command1") << "Command1" << "Form1" << QRect(1440, 4670, 930, 255);
-    QTest::newRow("Command6") << "Command6" << "Form1" << QRect(1080, 5260, 1215, 240);
-    QTest::newRow("Command3") << "Command3" << "Form1" << QRect(0, 6840, 245, 255);
-    QTest::newRow("Command4") << "Command4" << "Form1" << QRect(1560, 6840, 853, 255);
+    QTest::addColumn<QLine>("line");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<double>("points");
+    const QString gothic = QStringLiteral("ＭＳ ゴシック");
+    QTest::newRow("Frame1") << "Frame1"
+                            << "Form1" << QRect(0, 60, 2295, 1335) << QLine() << "背景色" << gothic
+                            << 9.0;
+    QTest::newRow("Label1") << "Label1"
+                            << "Frame1" << QRect(120, 240, 375, 255) << QLine() << "赤" << gothic
+                            << 9.0;
+    QTest::newRow("Label2") << "Label2"
+                            << "Frame1" << QRect(120, 600, 375, 255) << QLine() << "緑" << gothic
+                            << 9.0;
+    QTest::newRow("Label3") << "Label3"
+                            << "Frame1" << QRect(120, 960, 375, 255) << QLine() << "青" << gothic
+                            << 9.0;
+    QTest::newRow("HScroll1") << "HScroll1"
+                              << "Frame1" << QRect(360, 240, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("HScroll2") << "HScroll2"
+                              << "Frame1" << QRect(360, 600, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("HScroll3") << "HScroll3"
+                              << "Frame1" << QRect(360, 960, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("Label11") << "Label11"
+                             << "Form1" << QRect(120, 1480, 135, 255) << QLine() << "#" << gothic
+                             << 9.0;
+    QTest::newRow("Text2") << "Text2"
+                           << "Form1" << QRect(240, 1440, 650, 270) << QLine() << "FFFFFF" << gothic
+                           << 9.0;
+    QTest::newRow("Label7") << "Label7"
+                            << "Form1" << QRect(960, 1480, 1320, 180) << QLine() << "#FFFFFF"
+                            << gothic << 9.0;
+    QTest::newRow("Label13") << "Label13"
+                             << "Form1" << QRect(60, 1715, 375, 255) << QLine() << "Br：" << gothic
+                             << 9.0;
+    QTest::newRow("Label14") << "Label14"
+                             << "Form1" << QRect(840, 1715, 375, 255) << QLine() << "Bg：" << gothic
+                             << 9.0;
+    QTest::newRow("Label15") << "Label15"
+                             << "Form1" << QRect(1650, 1715, 375, 255) << QLine() << "Bb："
+                             << gothic << 9.0;
+    QTest::newRow("Label19") << "Label19"
+                             << "Form1" << QRect(390, 1715, 375, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Label20") << "Label20"
+                             << "Form1" << QRect(1185, 1715, 375, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Label21") << "Label21"
+                             << "Form1" << QRect(2040, 1715, 495, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Line2") << "Line2"
+                           << "Form1" << QRect() << QLine(0, 1920, 2300, 1920) << QString()
+                           << QString() << 0.0;
+    QTest::newRow("Frame2") << "Frame2"
+                            << "Form1" << QRect(0, 2160, 2295, 1335) << QLine() << "文字色"
+                            << gothic << 9.0;
+    QTest::newRow("Label4") << "Label4"
+                            << "Frame2" << QRect(120, 240, 255, 255) << QLine() << "赤" << gothic
+                            << 9.0;
+    QTest::newRow("Label5") << "Label5"
+                            << "Frame2" << QRect(120, 600, 255, 255) << QLine() << "緑" << gothic
+                            << 9.0;
+    QTest::newRow("Label6") << "Label6"
+                            << "Frame2" << QRect(120, 960, 255, 255) << QLine() << "青" << gothic
+                            << 9.0;
+    QTest::newRow("HScroll4") << "HScroll4"
+                              << "Frame2" << QRect(360, 240, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("HScroll5") << "HScroll5"
+                              << "Frame2" << QRect(360, 600, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("HScroll6") << "HScroll6"
+                              << "Frame2" << QRect(360, 960, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("Label12") << "Label12"
+                             << "Form1" << QRect(120, 3550, 135, 255) << QLine() << "#" << gothic
+                             << 9.0;
+    QTest::newRow("Text4") << "Text4"
+                           << "Form1" << QRect(240, 3520, 650, 270) << QLine() << "000000" << gothic
+                           << 9.0;
+    QTest::newRow("Label8") << "Label8"
+                            << "Form1" << QRect(960, 3550, 1080, 195) << QLine() << "#000000"
+                            << gothic << 9.0;
+    QTest::newRow("Label16") << "Label16"
+                             << "Form1" << QRect(60, 3870, 375, 255) << QLine() << "Fr：" << gothic
+                             << 9.0;
+    QTest::newRow("Label17") << "Label17"
+                             << "Form1" << QRect(840, 3870, 375, 255) << QLine() << "Fg：" << gothic
+                             << 9.0;
+    QTest::newRow("Label18") << "Label18"
+                             << "Form1" << QRect(1650, 3870, 375, 255) << QLine() << "Fb："
+                             << gothic << 9.0;
+    QTest::newRow("Label22") << "Label22"
+                             << "Form1" << QRect(390, 3870, 375, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Label23") << "Label23"
+                             << "Form1" << QRect(1185, 3870, 375, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Label24") << "Label24"
+                             << "Form1" << QRect(2040, 3870, 375, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Line1") << "Line1"
+                           << "Form1" << QRect() << QLine(0, 4080, 2300, 4080) << QString()
+                           << QString() << 0.0;
+    QTest::newRow("Label9") << "Label9"
+                            << "Form1" << QRect(120, 4200, 2235, 495) << QLine() << "font-image"
+                            << gothic << 9.0;
+    QTest::newRow("Command1") << "Command1"
+                              << "Form1" << QRect(1440, 4670, 930, 255) << QLine() << "フォント"
+                              << gothic << 8.25;
+    QTest::newRow("Text1") << "Text1"
+                           << "Form1" << QRect(0, 4920, 2370, 270) << QLine() << "入力域" << gothic
+                           << 9.0;
+    QTest::newRow("Command6") << "Command6"
+                              << "Form1" << QRect(1080, 5260, 1215, 240) << QLine() << "スポイト"
+                              << gothic << 8.25;
+    QTest::newRow("Label10") << "Label10"
+                             << "Form1" << QRect(105, 5280, 975, 255) << QLine()
+                             << "ImageView:" << gothic << 9.0;
+    QTest::newRow("Text3") << "Text3"
+                           << "Form1" << QRect(0, 5520, 2370, 1305) << QLine() << "出力域" << gothic
+                           << 12.0;
+    QTest::newRow("Command3") << "Command3"
+                              << "Form1" << QRect(0, 6840, 245, 255) << QLine() << "<" << gothic
+                              << 9.0;
+    QTest::newRow("Command2") << "Command2"
+                              << "Form1" << QRect(240, 6840, 615, 255) << QLine() << "Info"
+                              << gothic << 6.75;
+    QTest::newRow("Command5") << "Command5"
+                              << "Form1" << QRect(840, 6840, 690, 255) << QLine() << "MEMO"
+                              << gothic << 9.0;
+    QTest::newRow("Command4") << "Command4"
+                              << "Form1" << QRect(1560, 6840, 853, 255) << QLine() << "閉じる"
+                              << gothic << 9.0;
 }
 
 void TestForm1::controlsSitWhereTheLayoutPutsThem()
@@ -152,16 +283,53 @@ void TestForm1::controlsSitWhereTheLayoutPutsThem()
     QFETCH(QString, name);
     QFETCH(QString, parent);
     QFETCH(QRect, twips);
+    QFETCH(QLine, line);
+    QFETCH(QString, caption);
+    QFETCH(QString, font);
+    QFETCH(double, points);
     auto *widget = form->findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
-    QCOMPARE(widget->geometry(), platform::twipsRect(twips.x(), twips.y(), twips.width(),
-                                                     twips.height()));
+    if (!line.isNull()) {
+        // A line's widget holds both of its ends.
+        QVERIFY(widget->geometry().contains(platform::twipsPoint(line.x1(), line.y1())));
+        QVERIFY(
+            widget->geometry().contains(platform::twipsPoint(line.x2(), line.y2()) - QPoint(1, 0)));
+        return;
+    }
+    QRect expected = platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+    // A label is at least one line of its font high, so that no caption is cut off.
+    if (qobject_cast<platform::Label *>(widget))
+        expected.setHeight(std::max(expected.height(), widget->fontMetrics().height()));
+    QCOMPARE(widget->geometry(), expected);
     // Nothing of the window is cut off at its edges. The close button's design reaches
-    // 13 twips, less than a pixel, past the window's right edge.
-    const QRect inWindow =
-        QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size()).adjusted(0, 0, -1, 0);
-    QVERIFY(QRect(QPoint(0, 0), form->size()).contains(inWindow));
+    // 13 twips, less than a pixel, past the window's right edge; Label21's box reaches
+    // past it too, though its caption of three digits does not.
+    if (name != QLatin1String("Label21")) {
+        const QRect inWindow =
+            QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size()).adjusted(0, 0, -1, 0);
+        QVERIFY(QRect(QPoint(0, 0), form->size()).contains(inWindow));
+    }
+
+    // Captions and fonts as designed, before start-up replaces any of them.
+    Form1 design;
+    auto *control = design.findChild<QWidget *>(name);
+    QVERIFY(control);
+    QString shown;
+    if (auto *label = qobject_cast<platform::Label *>(control))
+        shown = label->Caption();
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        shown = button->text();
+    else if (auto *frame = qobject_cast<QGroupBox *>(control))
+        shown = frame->title();
+    else if (auto *box = qobject_cast<TextBox *>(control))
+        shown = box->Text();
+    else if (auto *multi = qobject_cast<platform::MultiLineTextBox *>(control))
+        shown = multi->Text();
+    QCOMPARE(shown, caption);
+    QCOMPARE(font, platform::DesignFont);
+    QCOMPARE(control->font().family(), platform::designFont(points).family());
+    QCOMPARE(control->font().pointSizeF(), points);
 }
 
 void TestForm1::startUpFillsTheBoxesAndTheFontName()
