@@ -82,6 +82,9 @@ private Q_SLOTS:
     void aCodeBoxNeverHoldsALineBreak();
 
     void inputAndPreviewMirrorEachOther();
+    void theMirrorCarriesTheTextExactly_data();
+    void theMirrorCarriesTheTextExactly();
+    void aFullPreviewStaysInStepWithTheInputBox();
     void helpMessagesAnswerTheirLabelsOnly_data();
     void helpMessagesAnswerTheirLabelsOnly();
 
@@ -577,6 +580,50 @@ void TestForm1::inputAndPreviewMirrorEachOther()
     form->Text3->selectAll();
     QTest::keyClick(form->Text3, Qt::Key_Delete);
     QCOMPARE(form->Text1->Text(), QString());
+}
+
+void TestForm1::theMirrorCarriesTheTextExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no-break space") << QString::fromUtf16(u"色\u00a0見本");
+    QTest::newRow("CR LF") << "a\r\nb";
+    QTest::newRow("CR") << "a\rb";
+    QTest::newRow("line separator") << QString::fromUtf16(u"a\u2028b");
+    QTest::newRow("paragraph separator") << QString::fromUtf16(u"a\u2029b");
+}
+
+void TestForm1::theMirrorCarriesTheTextExactly()
+{
+    QFETCH(QString, text);
+    // Pasted into the input box, with the cursor left after the paste.
+    clearByKeyboard(form->Text1);
+    QGuiApplication::clipboard()->setText(text + u'!');
+    QTest::keyClick(form->Text1, Qt::Key_V, Qt::ControlModifier);
+    form->Text1->setCursorPosition(1);
+    QSignalSpy inputChanges(form->Text1, &TextBox::Change);
+    QSignalSpy previewChanges(form->Text3, &platform::MultiLineTextBox::Change);
+    typeText(form->Text1, QStringLiteral("X"));
+    const QString expected = text.left(1) + u'X' + text.mid(1) + u'!';
+    QCOMPARE(form->Text1->Text(), expected);
+    QCOMPARE(form->Text3->Text(), expected);
+    // The copy back into the input box raised nothing and left its cursor where it was.
+    QCOMPARE(inputChanges.count(), 1);
+    QCOMPARE(previewChanges.count(), 1);
+    QCOMPARE(form->Text1->cursorPosition(), 2);
+}
+
+void TestForm1::aFullPreviewStaysInStepWithTheInputBox()
+{
+    const QString full = QString(form->Text1->maxLength(), u'a');
+    form->Text1->setText(full);
+    QCOMPARE(form->Text3->Text(), full);
+    form->Text3->setFocus();
+    form->Text3->moveCursor(QTextCursor::Start);
+    QSignalSpy previewChanges(form->Text3, &platform::MultiLineTextBox::Change);
+    typeText(form->Text3, QStringLiteral("bc"));
+    QCOMPARE(previewChanges.count(), 0);
+    QCOMPARE(form->Text3->Text(), full);
+    QCOMPARE(form->Text1->Text(), full);
 }
 
 void TestForm1::helpMessagesAnswerTheirLabelsOnly_data()
