@@ -305,9 +305,11 @@ std::optional<FileError> replaceFile(const QString &path, QByteArrayView data)
     Descriptor fd(createBeside(target, &tempName));
     if (!fd.valid()) {
         const int error = errno;
-        // The directory takes no new file, but the file itself may be written: it is
-        // rewritten where it stands, with the old contents put back if that fails.
-        if (replacing && (error == EACCES || error == EPERM)) {
+        // The directory takes no new file (its mode, an immutable flag, or a read-only
+        // place with the file mounted writable into it), but the file itself may be
+        // written: it is rewritten where it stands, with the old contents put back if
+        // that fails.
+        if (replacing && (error == EACCES || error == EPERM || error == EROFS)) {
             if (const auto failure = writeInPlace(target, data))
                 return failure;
             removeStaleTemporaries(target);
