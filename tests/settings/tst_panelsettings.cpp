@@ -411,10 +411,10 @@ void TestPanelSettings::aFailedWriteInPlacePutsTheOldContentsBack()
         struct rlimit small = saved;
         small.rlim_cur = rlim_t(old.size() + 20);
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-        const bool saved_ = settings::savePanel(form);
+        const bool savedOk = settings::savePanel(form);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
-        QVERIFY(!saved_);
+        QVERIFY(!savedOk);
     }
     QVERIFY(::chmod(QFile::encodeName(fixed).constData(), 0700) == 0);
     QCOMPARE(messages.messages.size(), 1);
