@@ -12,9 +12,11 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
-  # The dropper under a compositing window manager (xfwm4 keeps its settings through
-  # xfconf on a session bus); its IPC namespace test uses unshare and nsenter.
-  packages+=(xfwm4 xfconf dbus-daemon util-linux)
+  # The compact bar is looked at under two window managers; xfwm4 needs a session bus.
+  packages+=(openbox xfwm4 dbus-daemon)
+  # The dropper under xfwm4 with its compositor on (its settings through xfconf on that
+  # bus); its IPC namespace test uses unshare and nsenter.
+  packages+=(xfconf util-linux)
 fi
 # The benchmark programs watch windows through the X server's DAMAGE extension;
 # bench/run.sh counts instructions with callgrind.
