@@ -147,7 +147,7 @@ bool placeOnDevicePixels(QWidget *window, const CapturedScreen &screen)
 
 bool showAsBackground(QWidget *window, const CapturedScreen &screen)
 {
-    if (!screen.serverPixels || !window->isWindow())
+    if (!screen.serverPixels || (!window->isWindow() && !window->internalWinId()))
         return false;
     return x11::setWindowBackground(window->winId(), *screen.serverPixels, screen.serverPart);
 }

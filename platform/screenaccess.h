@@ -63,7 +63,8 @@ void hideFromScreen(QWidget *window, const std::function<void()> &hide);
 // column. False where the window system takes only logical geometry.
 bool placeOnDevicePixels(QWidget *window, const CapturedScreen &screen);
 
-// Gives a window that covers a captured screen and is not shown yet that screen's image
+// Gives a window (or a widget with a native window of its own) that covers a captured
+// screen and is not shown yet that screen's image
 // as its background: the window system paints it itself the moment it shows the window,
 // before the program has painted anything. False where the window system keeps no
 // copy; the program's own painting then shows the image.

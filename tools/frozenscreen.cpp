@@ -31,7 +31,11 @@ FrozenScreen::~FrozenScreen() = default;
 void FrozenScreen::leavePaintingToWindowSystem()
 {
     m_byWindowSystem = true;
-    setAttribute(Qt::WA_PaintOnScreen);
+    // A view inside the overlay's own window paints on the screen with that window; made
+    // to paint on the screen itself, it would get a native window of its own, without the
+    // frozen screen as its background.
+    if (isWindow())
+        setAttribute(Qt::WA_PaintOnScreen);
 }
 
 QPaintEngine *FrozenScreen::paintEngine() const
@@ -45,8 +49,15 @@ void FrozenScreen::showEvent(QShowEvent *event)
     // The pointer is followed on the window rather than on the widget: Qt hands the
     // window the pointer's position with its fractions of a logical pixel, the device
     // pixels of a scaled screen, and rounds them away before a widget sees it. The view
-    // fills its window, so their positions agree.
-    if (QWindow *window = this->window()->windowHandle(); window && window != m_watched) {
+    // fills its window, so their positions agree. A view that paints on the screen has
+    // a native window of its own, and the pointer's events go to that one.
+    QWindow *window = windowHandle() ? windowHandle() : this->window()->windowHandle();
+    // A view inside the overlay's window that Qt has given a native window of its own (it
+    // does so beside other top-level views) needs the frozen screen as that window's
+    // background too: otherwise nothing repaints where the loupe was.
+    if (m_byWindowSystem && !isWindow() && windowHandle())
+        platform::showAsBackground(this, m_screen);
+    if (window && window != m_watched) {
         if (m_watched)
             m_watched->removeEventFilter(this);
         window->installEventFilter(this);
