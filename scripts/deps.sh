@@ -12,6 +12,12 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
+  # The dropper's tests in a headless Wayland session: sway with Xwayland, the desktop
+  # portal with its wlr backend (which shoots through grim and needs pipewire running)
+  # and its gtk backend, a session bus of its own, and Qt's Wayland platform plugin.
+  packages+=(sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr
+             xdg-desktop-portal-gtk grim dbus dbus-bin qt6-wayland util-linux procps
+             python3-dbus python3-gi)
 fi
 # The benchmark programs watch windows through the X server's DAMAGE extension;
 # bench/run.sh counts instructions with callgrind.

@@ -1,0 +1,75 @@
+#include "platform/portalscreen.h"
+
+#include "platform/desktopimage.h"
+#include "platform/portalrequest.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
+#include <QUrl>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+namespace platform {
+
+std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout)
+{
+    const std::optional<PortalRequest::Answer> answer = PortalRequest::call(
+        QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
+        {QString()}, {{QStringLiteral("interactive"), false}}, timeout);
+    if (!answer || answer->response != 0)
+        return std::nullopt;
+    const QUrl uri(answer->results.value(QStringLiteral("uri")).toString());
+    if (!uri.isLocalFile())
+        return std::nullopt;
+    const QString path = uri.toLocalFile();
+    QImageReader reader(path);
+    QImage image = reader.read();
+    // The file was made for this request and nothing else will read it.
+    QFile::remove(path);
+    if (image.isNull())
+        return std::nullopt;
+    if (image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+std::optional<ScreenShot> captureScreensByPortal()
+{
+    // What the window system still holds of a window just hidden (the main window) goes
+    // out first, so that the compositor has taken it away before the portal asks it
+    // for the desktop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        // On Xwayland: once the X server has answered, it has handled the unmap too.
+        xcb_connection_t *c = x11->connection();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    const std::optional<QImage> desktop = portalScreenshot();
+    if (!desktop)
+        return std::nullopt;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QList<QRect> geometries;
+    QList<qreal> ratios;
+    for (const QScreen *screen : screens) {
+        geometries.append(screen->geometry());
+        ratios.append(screen->devicePixelRatio());
+    }
+    const std::optional<QList<ScreenPart>> parts =
+        screenPartsOfDesktopImage(geometries, ratios, desktop->size());
+    if (!parts)
+        return std::nullopt;
+    ScreenShot shot;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const ScreenPart &part = (*parts)[i];
+        QImage image = part.rect == desktop->rect() ? *desktop : desktop->copy(part.rect);
+        image.setDevicePixelRatio(part.ratio);
+        shot.append({screens[i]->name(), geometries[i], image, part.rect.topLeft(), nullptr, {}});
+    }
+    return shot;
+}
+
+} // namespace platform
