@@ -16,7 +16,7 @@ if [ "${1:-}" = "--test" ]; then
   # portal with its wlr backend (which shoots through grim and needs pipewire running)
   # and its gtk backend, a session bus of its own, and Qt's Wayland platform plugin.
   packages+=(sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr
-             xdg-desktop-portal-gtk grim dbus dbus-bin qt6-wayland util-linux procps
+             xdg-desktop-portal-gtk grim dbus dbus-bin dbus-daemon qt6-wayland util-linux procps
              python3-dbus python3-gi)
 fi
 # The benchmark programs watch windows through the X server's DAMAGE extension;
