@@ -1,10 +1,13 @@
 #include "platform/portalscreen.h"
 
 #include "platform/desktopimage.h"
+#include "platform/pngdecoder.h"
 #include "platform/portalrequest.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
@@ -14,6 +17,13 @@
 #include <xcb/xcb.h>
 
 namespace platform {
+
+namespace {
+
+// Far more than a PNG of the largest desktop takes.
+constexpr qint64 MaxImageFileSize = qint64(1) << 30;
+
+} // namespace
 
 std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout)
 {
@@ -26,10 +36,24 @@ std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout)
     if (!uri.isLocalFile())
         return std::nullopt;
     const QString path = uri.toLocalFile();
-    QImageReader reader(path);
-    QImage image = reader.read();
+    QByteArray bytes;
+    {
+        QFile file(path);
+        // A regular file of a size a screenshot can have; never a pipe or a device.
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) &&
+            file.size() <= MaxImageFileSize)
+            bytes = file.read(MaxImageFileSize);
+    }
     // The file was made for this request and nothing else will read it.
     QFile::remove(path);
+    QImage image;
+    if (std::optional<QImage> decoded = decodeScreenshotPng(bytes)) {
+        image = std::move(*decoded);
+    } else {
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        image = reader.read();
+    }
     if (image.isNull())
         return std::nullopt;
     if (image.format() != QImage::Format_RGB32)

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libqt6svg6
   fonts-noto-cjk
   libxcb1-dev libxcb-shm0-dev
+  libdeflate-dev
   xvfb xauth xdotool x11-utils imagemagick
 )
 if [ "${1:-}" = "--test" ]; then

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void initTestCase();
 
     void requestPathIsNamedAfterTheCallerAndToken();
+    void doneGivesTheImageAndDeletesItsFile_data();
     void doneGivesTheImageAndDeletesItsFile();
     void noImageUnlessThePortalGivesAReadableFile_data();
     void noImageUnlessThePortalGivesAReadableFile();
@@ -85,13 +86,26 @@ void TestPortalScreen::requestPathIsNamedAfterTheCallerAndToken()
              QStringLiteral("/org/freedesktop/portal/desktop/request/1_42/t_1"));
 }
 
+void TestPortalScreen::doneGivesTheImageAndDeletesItsFile_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    // What portals write, read by the tool's own decoder, and others, read by Qt's.
+    QTest::newRow("RGB") << QImage::Format_RGB32;
+    QTest::newRow("RGBA") << QImage::Format_ARGB32;
+    QTest::newRow("palette") << QImage::Format_Indexed8;
+}
+
 void TestPortalScreen::doneGivesTheImageAndDeletesItsFile()
 {
+    QFETCH(QImage::Format, format);
     QImage image(64, 48, QImage::Format_ARGB32);
     image.fill(Azure);
     image.setPixel(63, 47, Slate);
     const QString file = m_dir.filePath(QStringLiteral("shot.png"));
-    QVERIFY(image.save(file));
+    const QImage written = format == QImage::Format_Indexed8
+                               ? image.convertToFormat(format, QList<QRgb>{Azure, Slate})
+                               : image.convertToFormat(format);
+    QVERIFY(written.save(file));
 
     FakePortal portal(QStringLiteral("done"), QUrl::fromLocalFile(file).toString());
     QVERIFY(portal.ready());
