@@ -70,7 +70,20 @@ bool unfilter(unsigned char filter, unsigned char *row, const unsigned char *abo
 
 } // namespace
 
-std::optional<QImage> decodeScreenshotPng(QByteArrayView file)
+std::optional<QSize> screenshotPngSize(QByteArrayView file)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(file.data());
+    // The signature, then the header chunk's length and type, then its width and height.
+    if (file.size() < 24 || std::memcmp(data, Signature, sizeof Signature) != 0 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const std::uint32_t width = bigEndian32(data + 16), height = bigEndian32(data + 20);
+    if (width == 0 || height == 0 || width > MaxSide || height > MaxSide)
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
+std::optional<QImage> decodeScreenshotPng(QByteArrayView file, QImage *into)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(file.data());
     const std::size_t size = std::size_t(file.size());
@@ -128,7 +141,14 @@ std::optional<QImage> decodeScreenshotPng(QByteArrayView file)
         inflated != rawSize)
         return std::nullopt;
 
-    QImage image(int(width), int(height), QImage::Format_RGB32);
+    const QSize imageSize{int(width), int(height)};
+    QImage own;
+    const bool intoGiven =
+        into && into->size() == imageSize && into->format() == QImage::Format_RGB32;
+    if (!intoGiven)
+        own = QImage(imageSize, QImage::Format_RGB32);
+    // Written in place: the caller's image holds the only reference to its memory.
+    QImage &image = intoGiven ? *into : own;
     if (image.isNull())
         return std::nullopt;
     const std::vector<unsigned char> zeros(stride, 0);

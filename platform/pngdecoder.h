@@ -14,6 +14,11 @@ namespace platform {
 // Nothing for any other kind of PNG (Qt's reader then reads it), nor for a damaged file:
 // a chunk whose checksum is wrong, compressed data that do not inflate to exactly the
 // image, an unknown row filter.
-std::optional<QImage> decodeScreenshotPng(QByteArrayView file);
+// With `into`, an image of the file's size in Format_RGB32 (see screenshotPngSize())
+// that holds the only reference to its memory, the pixels are written into that memory.
+std::optional<QImage> decodeScreenshotPng(QByteArrayView file, QImage *into = nullptr);
+
+// The size of the image in a PNG file, as its header gives it.
+std::optional<QSize> screenshotPngSize(QByteArrayView file);
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/desktopimage.h"
 #include "platform/pngdecoder.h"
 #include "platform/portalrequest.h"
+#include "platform/x11sharedimage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ constexpr qint64 MaxImageFileSize = qint64(1) << 30;
 
 } // namespace
 
-std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout)
+std::optional<QByteArray> portalScreenshotFile(std::chrono::milliseconds timeout)
 {
     const std::optional<PortalRequest::Answer> answer = PortalRequest::call(
         QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
@@ -46,19 +47,31 @@ std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout)
     }
     // The file was made for this request and nothing else will read it.
     QFile::remove(path);
-    QImage image;
-    if (std::optional<QImage> decoded = decodeScreenshotPng(bytes)) {
-        image = std::move(*decoded);
-    } else {
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        image = reader.read();
-    }
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QImage> decodeScreenshot(const QByteArray &file, QImage *into)
+{
+    if (std::optional<QImage> decoded = decodeScreenshotPng(file, into))
+        return decoded;
+    // Any other kind of image Qt reads.
+    QByteArray bytes = file;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     if (image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
     return image;
+}
+
+std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout)
+{
+    const std::optional<QByteArray> file = portalScreenshotFile(timeout);
+    return file ? decodeScreenshot(*file) : std::nullopt;
 }
 
 std::optional<ScreenShot> captureScreensByPortal()
@@ -72,9 +85,25 @@ std::optional<ScreenShot> captureScreensByPortal()
         xcb_connection_t *c = x11->connection();
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
-    const std::optional<QImage> desktop = portalScreenshot();
+    const std::optional<QByteArray> file = portalScreenshotFile();
+    if (!file)
+        return std::nullopt;
+    // On Xwayland the image is decoded straight into memory the X server shares, so that
+    // the server paints the overlay's frozen screens itself the moment it maps them, as
+    // on any other X server.
+    std::optional<x11::RootGrab> shared;
+    if (const std::optional<QSize> size = screenshotPngSize(*file))
+        shared = x11::sharedImage(*size);
+    std::optional<QImage> desktop = decodeScreenshot(*file, shared ? &shared->image : nullptr);
     if (!desktop)
         return std::nullopt;
+    // Read some other way (Qt's reader): the server's copy does not hold it.
+    if (shared && desktop->constBits() != shared->image.constBits())
+        shared.reset();
+    // The desktop image is the only one left to hold the pixels, so that giving it its
+    // ratio below copies nothing.
+    if (shared)
+        shared->image = QImage();
     const QList<QScreen *> screens = QGuiApplication::screens();
     QList<QRect> geometries;
     QList<qreal> ratios;
@@ -89,9 +118,12 @@ std::optional<ScreenShot> captureScreensByPortal()
     ScreenShot shot;
     for (qsizetype i = 0; i < screens.size(); ++i) {
         const ScreenPart &part = (*parts)[i];
-        QImage image = part.rect == desktop->rect() ? *desktop : desktop->copy(part.rect);
+        QImage image = part.rect != desktop->rect() ? desktop->copy(part.rect)
+                       : i + 1 == screens.size()    ? std::move(*desktop)
+                                                    : *desktop;
         image.setDevicePixelRatio(part.ratio);
-        shot.append({screens[i]->name(), geometries[i], image, part.rect.topLeft(), nullptr, {}});
+        shot.append({screens[i]->name(), geometries[i], image, part.rect.topLeft(),
+                     shared ? shared->pixmap : nullptr, part.rect});
     }
     return shot;
 }

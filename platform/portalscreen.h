@@ -20,8 +20,14 @@ inline constexpr std::chrono::milliseconds PortalScreenshotTimeout{5000};
 // image cannot be read.
 std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout = PortalScreenshotTimeout);
 
+// The two steps of it: the file's contents (the file deleted), and the image decoded,
+// into `into` where it is given (see decodeScreenshotPng()).
+std::optional<QByteArray>
+portalScreenshotFile(std::chrono::milliseconds timeout = PortalScreenshotTimeout);
+std::optional<QImage> decodeScreenshot(const QByteArray &file, QImage *into = nullptr);
+
 // Every screen, cut from the portal's image of the desktop. The screens' native origins
-// are their places in that image; no window system keeps a copy of it.
+// are their places in that image; on Xwayland the X server keeps a copy of it.
 std::optional<ScreenShot> captureScreensByPortal();
 
 } // namespace platform

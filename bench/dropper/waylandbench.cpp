@@ -1,6 +1,7 @@
 // How fast the dropper freezes the screen in a Wayland session, where the image comes
-// from the desktop portal: the click on the dropper button to the overlay's first frame
-// with the frozen image, against the floor of the portal's own Screenshot round trip
+// from the desktop portal: the click on the dropper button to the frozen image on screen
+// (on Xwayland the X server paints it as the overlay is mapped; on Qt's Wayland platform
+// the overlay's first frame shows it), against the floor of the portal's own Screenshot round trip
 // (the call to its Response, the file left unread) measured alone in the same run,
 // alternating. Run inside the session of tests/wayland/session.sh, through Xwayland
 // (QT_QPA_PLATFORM=xcb) or on Qt's Wayland platform (QT_QPA_PLATFORM=wayland):
@@ -39,15 +40,20 @@ double msSince(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Everything this program sent has reached the window system: on X11 the server has
-// answered after it.
-void flushToWindowSystem()
+// On X11: the server has handled everything sent before this returns.
+void roundTrip()
 {
-    QCoreApplication::processEvents();
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         xcb_connection_t *c = x11->connection();
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
+}
+
+// Everything this program sent has reached the window system.
+void flushToWindowSystem()
+{
+    QCoreApplication::processEvents();
+    roundTrip();
 }
 
 // The floor: one Screenshot call to its Response; the file it names is deleted unread.
@@ -109,7 +115,8 @@ int main(int argc, char **argv)
     PaintSpy spy;
     app.installEventFilter(&spy);
 
-    std::vector<double> floors, reads, frozen;
+    std::vector<double> floors, reads, frozen, paints;
+    bool serverPaints = false;
     for (int run = -2; run < runs; ++run) {
         const double floor = floorShot();
         if (floor < 0)
@@ -124,11 +131,15 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         form1.Command6->click();
-        // The image is read before the click returns; the overlay's first paint draws it.
+        // The image is read before the click returns and the overlay is mapped; where the
+        // X server holds the image it paints it as the overlay's background then, and
+        // has done so once it answers.
+        roundTrip();
+        const double mapped = msSince(t);
         while (!spy.painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         flushToWindowSystem();
-        const double shown = msSince(t);
+        const double painted = msSince(t);
 
         tools::Form3 *form3 = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -137,6 +148,7 @@ int main(int argc, char **argv)
         }
         if (!form3)
             return 1;
+        serverPaints = bool(form3->views().first()->screen().serverPixels);
         QTest::keyClick(form3, Qt::Key_Escape);
         if (!QTest::qWaitForWindowExposed(&form1))
             return 1;
@@ -147,7 +159,8 @@ int main(int argc, char **argv)
         if (run >= 0) {
             floors.push_back(floor);
             reads.push_back(shot);
-            frozen.push_back(shown);
+            frozen.push_back(serverPaints ? mapped : painted);
+            paints.push_back(painted);
         }
     }
 
@@ -170,7 +183,9 @@ int main(int argc, char **argv)
     std::printf("  %-44s %8.2f\n", "floor: the portal's Screenshot round trip", f);
     std::printf("  %-44s %8.2f  %5.2f x floor\n", "the shot read into an image (PNG)",
                 median(reads), median(reads) / f);
-    std::printf("  %-44s %8.2f  %5.2f x floor\n", "click to the frozen image on screen", tool,
-                tool / f);
+    std::printf("  %-44s %8.2f  %5.2f x floor%s\n", "click to the frozen image on screen", tool,
+                tool / f, serverPaints ? " (painted by the X server)" : "");
+    std::printf("  %-44s %8.2f  %5.2f x floor\n", "click to the first paint, loupe included",
+                median(paints), median(paints) / f);
     return 0;
 }

@@ -137,6 +137,9 @@ void TestDropperWayland::frozenImageIsTheDesktopWithoutTheMainWindow()
     QCOMPARE(form3->views().size(), screens.size());
     for (FrozenScreen *view : form3->views()) {
         const platform::CapturedScreen &shot = view->screen();
+        // On Xwayland the X server holds the image too, and paints it as the overlay's
+        // background when it maps it.
+        QCOMPARE(bool(shot.serverPixels), onXwayland());
         // The whole output, device pixel for device pixel: 1280x1024 at a scale of 1.
         QCOMPARE(shot.image.size(), QSize(1280, 1024));
         QCOMPARE(shot.ratio(), 1.0);
