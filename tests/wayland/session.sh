@@ -4,7 +4,8 @@
 # (which shoots through grim) and its gtk backend, on a session bus of its own. The
 # desktop is one 1280x1024 output filled with #3366CC.
 #
-#   session.sh test [--no-portal] CMD...   starts a session, runs CMD in it, stops it;
+#   session.sh test [--no-portal] [--two-screens] CMD...
+#                                          starts a session, runs CMD in it, stops it;
 #                                          exits with CMD's status
 #   session.sh start BASE                  the same in steps, in the empty directory BASE
 #   session.sh run BASE CMD...
@@ -15,6 +16,7 @@
 # namespace with a /tmp of its own: the wlr portal writes every shot to /tmp/out.png,
 # and sessions running side by side must neither read nor delete each other's shot.
 # --no-portal: nothing on the bus answers for the portal.
+# --two-screens: a second output, 800x600 filled with #CC6633, right of the first.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 user=${PIGMORA_SESSION_USER:-pigmora-session}
@@ -60,6 +62,7 @@ stop() {
 start() {
   base=$1
   no_portal=${2:-}
+  outputs=${3:-1}
   [ "$(id -u)" = 0 ] || fail "run me as root"
   for program in sway Xwayland pipewire grim dbus-daemon setpriv nsenter unshare convert \
                  /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr \
@@ -83,7 +86,8 @@ start() {
     chown -R "$user:" "$base/run/dbus-1"
   fi
   cat >"$base/sway.conf" <<CONF
-output HEADLESS-1 resolution 1280x1024 bg #$background solid_color
+output HEADLESS-1 resolution 1280x1024 position 0 0 bg #$background solid_color
+output HEADLESS-2 resolution 800x600 position 1280 0 bg #CC6633 solid_color
 xwayland enable
 exec sh -c 'dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY SWAYSOCK && env | grep -E "^(WAYLAND_DISPLAY|DISPLAY|SWAYSOCK)=" | sed "s/^/export /" >"\$XDG_RUNTIME_DIR/e" && mv "\$XDG_RUNTIME_DIR/e" "\$XDG_RUNTIME_DIR/sway.env"'
 CONF
@@ -97,16 +101,17 @@ trap bye TERM INT HUP
 dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" & bus=$!
 until [ -S "$XDG_RUNTIME_DIR/bus" ]; do sleep 0.05; done
 pipewire & pipewire=$!
-WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$XDG_RUNTIME_DIR/../sway.conf" & sway=$!
+WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=$OUTPUTS WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$XDG_RUNTIME_DIR/../sway.conf" & sway=$!
 wait $sway
 bye
 RUNNER
   env="HOME=$base/home XDG_RUNTIME_DIR=$base/run XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland"
   env="$env DBUS_SESSION_BUS_ADDRESS=unix:path=$base/run/bus"
+  runner_env="$env OUTPUTS=$outputs"
   # shellcheck disable=SC2086 # the words of $env are meant to be split
   setsid unshare --mount sh -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"' sh \
     setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --init-groups \
-    env -i PATH=/usr/bin:/bin LANG=C.UTF-8 $env sh "$base/runner.sh" \
+    env -i PATH=/usr/bin:/bin LANG=C.UTF-8 $runner_env sh "$base/runner.sh" \
     </dev/null >"$base/session.log" 2>&1 &
   n=0
   until [ -s "$base/run/sway.env" ]; do
@@ -117,11 +122,12 @@ RUNNER
   cp "$base/run/pid" "$base/session.pid"
   { cat "$base/run/sway.env"; echo "export $env"; } >"$base/session.env"
   [ -z "$no_portal" ] || return 0
-  # Ready when a real shot through the portal shows the background.
+  # Ready when a real shot through the portal shows the background (as RRGGBB, or
+  # RRGGBBAA where the desktop is not a rectangle and the shot has alpha).
   n=0
   until shot=$(run "$base" /usr/bin/python3 "$base/portalshot.py" 2>>"$base/session.log") &&
         [ "$(run "$base" /usr/bin/convert "$(echo "$shot" | cut -d' ' -f2 | sed 's|^file://||')" \
-              -format '%[hex:p{0,0}]' info: 2>>"$base/session.log")" = "$background" ]; do
+              -format '%[hex:p{0,0}]' info: 2>>"$base/session.log" | cut -c1-6)" = "$background" ]; do
     n=$((n + 1))
     if [ $n -ge 20 ]; then
       cat "$base/session.log" >&2
@@ -133,18 +139,24 @@ RUNNER
 }
 
 case "${1:-}" in
-  start) start "$2" "${3:-}" ;;
+  start) start "$2" ;;
   stop) stop "$2" ;;
   run) shift; run "$@" ;;
   test)
     shift
-    no_portal=
-    if [ "${1:-}" = --no-portal ]; then no_portal=yes; shift; fi
+    no_portal= outputs=1
+    while :; do
+      case "${1:-}" in
+        --no-portal) no_portal=yes; shift ;;
+        --two-screens) outputs=2; shift ;;
+        *) break ;;
+      esac
+    done
     base=$(mktemp -d /var/tmp/pigmora-wayland.XXXXXX)
     # The status is CMD's: nothing here may change it on the way out.
     trap 'stop "$base" || true; rm -rf "$base" 2>/dev/null || { sleep 1; rm -rf "$base"; } || true' EXIT
     trap 'exit 1' INT TERM HUP
-    start "$base" "$no_portal"
+    start "$base" "$no_portal" "$outputs"
     status=0
     run "$base" "$@" || status=$?
     [ $status = 0 ] || { echo "--- session log" >&2; tail -n 40 "$base/session.log" >&2; }

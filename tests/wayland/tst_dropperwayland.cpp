@@ -29,6 +29,8 @@ using tools::FrozenScreen;
 namespace {
 
 constexpr QRgb Desktop = 0xff3366cc;
+// The second screen of a session with two.
+constexpr QRgb SecondDesktop = 0xffcc6633;
 // Where the wlr portal writes every shot: the session's own /tmp.
 const QString PortalFile = QStringLiteral("/tmp/out.png");
 
@@ -82,6 +84,8 @@ private Q_SLOTS:
     void escapeLeavesEverythingAsItWas();
     // Run in a session whose bus has no portal.
     void withoutAPortalTheUserIsTold();
+    // Run in a session with two screens.
+    void eachScreenShowsItsOwnPartAndPicksFromIt();
 
 private:
     Form3 *startDropper();
@@ -200,6 +204,62 @@ void TestDropperWayland::escapeLeavesEverythingAsItWas()
     QTRY_VERIFY(form->isVisible());
     QVERIFY(!openDropper());
     QCOMPARE(PanelState::of(*form), before);
+}
+
+// The first pixel of an image that is not of a colour, if any.
+static std::optional<QPoint> firstPixelNotOf(const QImage &image, QRgb colour)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (line[x] != colour)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+void TestDropperWayland::eachScreenShowsItsOwnPartAndPicksFromIt()
+{
+    // Two outputs side by side: 1280x1024 of #3366CC, then 800x600 of #CC6633.
+    QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    QCOMPARE(form3->views().size(), 2);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (int i = 0; i < 2; ++i) {
+        FrozenScreen *view = form3->views()[i];
+        const bool first = screens[i]->geometry().x() == 0;
+        const platform::CapturedScreen &shot = view->screen();
+        QCOMPARE(shot.image.size(), first ? QSize(1280, 1024) : QSize(800, 600));
+        QCOMPARE(shot.nativeOrigin, first ? QPoint(0, 0) : QPoint(1280, 0));
+        const std::optional<QPoint> other =
+            firstPixelNotOf(shot.image, first ? Desktop : SecondDesktop);
+        QVERIFY2(
+            !other,
+            qPrintable(
+                QStringLiteral("screen %1, pixel %2,%3").arg(i).arg(other->x()).arg(other->y())));
+        // Each view covers its own screen.
+        QTRY_COMPARE(view->window()->windowHandle()->screen(), screens[i]);
+    }
+    // A press on the second screen takes its colour.
+    const int second = screens[0]->geometry().x() == 0 ? 1 : 0;
+    FrozenScreen *view = form3->views()[second];
+    QTRY_VERIFY(view->isVisible());
+    if (onXwayland()) {
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1400"), QStringLiteral("300"),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    } else {
+        QTest::mouseMove(view->window()->windowHandle(), QPoint(120, 300));
+        QTest::mousePress(view->window()->windowHandle(), Qt::LeftButton, {}, QPoint(120, 300));
+    }
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(!openDropper());
+    QCOMPARE(form->HScroll1->Value(), 204);
+    QCOMPARE(form->HScroll2->Value(), 102);
+    QCOMPARE(form->HScroll3->Value(), 51);
+    QCOMPARE(form->Text2->Text(), QStringLiteral("CC6633"));
 }
 
 void TestDropperWayland::withoutAPortalTheUserIsTold()
