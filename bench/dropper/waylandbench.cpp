@@ -176,6 +176,10 @@ int main(int argc, char **argv)
         std::printf(
             "  context: the portal's shot read into an image (PNG), %s\t%.2f\t%.2f\t%.2f\t-\t-\n",
             qPrintable(platformName), median(reads), f, median(reads) / f);
+        if (serverPaints)
+            std::printf(
+                "  context: click to first paint with the loupe, %s\t%.2f\t%.2f\t%.2f\t-\t-\n",
+                qPrintable(platformName), median(paints), f, median(paints) / f);
         return 0;
     }
     std::printf("Wayland session, Qt platform %s, screen %dx%d, %d runs, medians in ms\n",
