@@ -36,6 +36,20 @@ run() {
   base=$1
   shift
   [ -s "$base/session.pid" ] || fail "no session in $base"
+  # A program or script the session's user cannot reach where it lies (a build under a
+  # home directory of mode 700) runs from a copy in the session's directory.
+  n=0
+  for arg in "$@"; do
+    if [ -f "$arg" ] && ! as_user test -r "$arg"; then
+      n=$((n + 1))
+      mkdir -p "$base/bin"
+      cp "$arg" "$base/bin/$n-$(basename "$arg")"
+      chmod a+rx "$base/bin" "$base/bin/$n-$(basename "$arg")"
+      arg="$base/bin/$n-$(basename "$arg")"
+    fi
+    set -- "$@" "$arg"
+    shift
+  done
   set -- sh -c '. "$0" && cd "$HOME" && exec "$@"' "$base/session.env" "$@"
   for name in $passed; do
     eval "[ -z \"\${$name+set}\" ]" || set -- "$name=$(eval "printf %s \"\$$name\"")" "$@"
