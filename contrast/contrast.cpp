@@ -28,11 +28,16 @@ double contrastRatio(Srgb8 a, Srgb8 b)
     return la >= lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
 }
 
-double ratioCutToHundredths(double ratio)
+int ratioInHundredths(double ratio)
 {
     // Ratios that are whole hundredths (21, 1) come out of the division a few units in
     // the last place below or above; the small allowance keeps 21 from showing as 20.99.
-    return std::floor(ratio * 100 + 1e-9) / 100;
+    return int(std::floor(ratio * 100 + 1e-9));
+}
+
+double ratioCutToHundredths(double ratio)
+{
+    return ratioInHundredths(ratio) / 100.0;
 }
 
 namespace {

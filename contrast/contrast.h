@@ -12,8 +12,9 @@ double relativeLuminance(Srgb8 colour);
 double contrastRatio(Srgb8 a, Srgb8 b);
 
 // The ratio as it is shown: cut to two decimals, never rounded up, so that a shown 4.50
-// always means the pair really reaches 4.5.
+// always means the pair really reaches 4.5. The same in whole hundredths (447 for 4.478).
 double ratioCutToHundredths(double ratio);
+int ratioInHundredths(double ratio);
 
 // APCA-W3 lightness contrast Lc (0.0.98G-4g), signed: positive for dark text on a light
 // background, negative for light text on a dark one. Text and background are not

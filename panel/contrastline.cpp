@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QStringBuilder>
 #include <algorithm>
 #include <cmath>
 
@@ -54,10 +55,14 @@ QString code(Srgb8 c)
         .toUpper();
 }
 
-// The ratio as shown: cut to two decimals, never rounded up.
+// The ratio as shown: cut to two decimals, never rounded up. Written out by hand: this
+// runs on every step of a drag, and a general number format costs more than the rest
+// of the line together.
 QString ratioText(double ratio)
 {
-    return QString::number(contrast::ratioCutToHundredths(ratio), 'f', 2);
+    const int h = contrast::ratioInHundredths(ratio);
+    const char digits[] = {'.', char('0' + h / 10 % 10), char('0' + h % 10)};
+    return QString::number(h / 100) + QLatin1String(digits, 3);
 }
 
 QString mark(bool pass)
@@ -142,22 +147,36 @@ void ContrastLine::showPair(Srgb8 text, Srgb8 background, contrast::TextSize siz
     m_background = background;
     m_size = size;
     const contrast::Judgement j = contrast::judge(text, background, size);
-    const QString ratio = ratioText(j.ratio);
     // Lc is cut towards zero as the ratio is, so a shown 75 has reached 75.
-    const QString lc = QString::number(std::trunc(j.lc), 'f', 0);
-    const QString minimum = QString::number(j.lcMinimum, 'f', 0);
-    const QString size_ = j.largeText ? LargeText : NormalText;
+    const Shown shown{contrast::ratioInHundredths(j.ratio),
+                      j.meetsAA,
+                      j.meetsAAA,
+                      int(std::trunc(j.lc)),
+                      int(j.lcMinimum),
+                      j.meetsApca,
+                      j.largeText};
+    // During a drag many steps change no figure; what is shown then stays as it is.
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
 
-    ratioLabel->setCaption(
-        QStringLiteral("%1:1 AA %2 AAA %3").arg(ratio, mark(j.meetsAA), mark(j.meetsAAA)));
-    apcaLabel->setCaption(
-        QStringLiteral("Lc %1 %2 (%3) %4").arg(lc, mark(j.meetsApca), minimum, size_));
+    const QString ratio = ratioText(j.ratio);
+    const QString lc = QString::number(shown.lc);
+    const QString minimum = QString::number(shown.lcMinimum);
+    const QString &textSize = j.largeText ? LargeText : NormalText;
+    const QString space = QStringLiteral(" ");
+    // Each text is put together in one allocation (QStringBuilder's %).
+    ratioLabel->setCaption(ratio % QStringLiteral(":1 AA ") % mark(j.meetsAA) %
+                           QStringLiteral(" AAA ") % mark(j.meetsAAA));
+    apcaLabel->setCaption(QStringLiteral("Lc ") % lc % space % mark(j.meetsApca) %
+                          QStringLiteral(" (") % minimum % QStringLiteral(") ") % textSize);
 
     // What a screen reader says: words, not marks.
-    ratioLabel->setAccessibleName(QStringLiteral("%1 %2 対 1、AA %3、AAA %4")
-                                      .arg(RatioName, ratio, word(j.meetsAA), word(j.meetsAAA)));
-    apcaLabel->setAccessibleName(QStringLiteral("%1 Lc %2、基準 %3 に%4、%5")
-                                     .arg(ApcaName, lc, minimum, word(j.meetsApca), size_));
+    ratioLabel->setAccessibleName(RatioName % space % ratio % QStringLiteral(" 対 1、AA ") %
+                                  word(j.meetsAA) % QStringLiteral("、AAA ") % word(j.meetsAAA));
+    apcaLabel->setAccessibleName(ApcaName % QStringLiteral(" Lc ") % lc %
+                                 QStringLiteral("、基準 ") % minimum % QStringLiteral(" に") %
+                                 word(j.meetsApca) % QStringLiteral("、") % textSize);
 }
 
 QString ContrastLine::css() const

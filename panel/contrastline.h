@@ -65,6 +65,17 @@ private:
     void copyCssAction_Triggered();
     void addProposal(Side side, contrast::WcagLevel level);
 
+    // The figures and verdicts as the line shows them.
+    struct Shown
+    {
+        int ratioHundredths = -1;
+        bool aa = false, aaa = false;
+        int lc = 0, lcMinimum = 0;
+        bool apca = false, largeText = false;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    Shown m_shown;
+
     contrast::Srgb8 m_text{0, 0, 0};
     contrast::Srgb8 m_background{255, 255, 255};
     contrast::TextSize m_size;
