@@ -10,12 +10,16 @@
 #include "support/testmain.h"
 #include "support/typing.h"
 #include "support/workdirectory.h"
+#include "tools/dropperfixture.h"
+#include "tools/form3.h"
+#include "tools/frozenscreen.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QPainter>
 #include <QStyleOptionSlider>
 #include <memory>
 
@@ -99,6 +103,7 @@ private Q_SLOTS:
     void typedCodesAreJudged();
     void theLineFollowsEveryStepOfADrag();
     void theRestoredPairIsJudgedAtStartUp();
+    void aDropperPickIsJudged();
     void aFontFromTheRealDialogChangesTheThresholds_data();
     void aFontFromTheRealDialogChangesTheThresholds();
     void aScreenReaderHearsWords();
@@ -246,6 +251,34 @@ void ContrastLineTest::theRestoredPairIsJudgedAtStartUp()
     form = std::make_unique<Form1>();
     form->Show();
     QCOMPARE(lineOf(*form), QStringLiteral("4.47:1 AA ✗ AAA ✗|Lc 71 ✗ (75) 通常の文字"));
+}
+
+void ContrastLineTest::aDropperPickIsJudged()
+{
+    // White text; the dropper takes the background from a grey window. Qt's offscreen
+    // platform composites this program's own windows into its screen image, so the main
+    // window moves off the one screen first.
+    typeInto(form->Text4, QStringLiteral("FFFFFF"));
+    QWidget grey(nullptr, Qt::FramelessWindowHint);
+    grey.setGeometry(0, 0, 800, 600);
+    grey.setAutoFillBackground(true);
+    QPalette palette = grey.palette();
+    palette.setColor(QPalette::Window, QColor(0x77, 0x77, 0x77));
+    grey.setPalette(palette);
+    grey.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grey));
+    form->move(900, 100);
+
+    QTest::mouseClick(form->Command6, Qt::LeftButton);
+    tools::Form3 *form3 = openDropper();
+    QVERIFY(form3 && QTest::qWaitForWindowExposed(form3));
+    tools::FrozenScreen *view = form3->views().value(0);
+    QVERIFY(view);
+    QTest::mousePress(view->window()->windowHandle(), Qt::LeftButton, {},
+                      view->mapTo(view->window(), QPoint(100, 100)));
+    deleteLeftOverDroppers();
+    QCOMPARE(form->Text2->Text(), QStringLiteral("777777"));
+    QCOMPARE(lineOf(*form), QStringLiteral("4.47:1 AA ✗ AAA ✗|Lc -76 ✓ (75) 通常の文字"));
 }
 
 void ContrastLineTest::aFontFromTheRealDialogChangesTheThresholds_data()
