@@ -34,8 +34,9 @@ const QString ButtonName = QStringLiteral("合格する色の提案");
 const QString ButtonDescription =
     QStringLiteral("文字色か背景色を、色相を保って明るさだけ変え、AA または AAA に合格する"
                    "最も近い色にします。CSS としてコピーもできます。");
-const QString RatioName = QStringLiteral("コントラスト比");
-const QString ApcaName = QStringLiteral("APCA コントラスト");
+// What a screen reader says for each line: the figures with words for the verdicts.
+const QString RatioSpoken = QStringLiteral("コントラスト比 %1 対 1、AA %2、AAA %3");
+const QString ApcaSpoken = QStringLiteral("APCA コントラスト Lc %1、基準 %2 に%3、%4");
 const QString TextSide = QStringLiteral("文字色");
 const QString BackgroundSide = QStringLiteral("背景色");
 const QString AlreadyPasses = QStringLiteral("%1 %2: 合格済み");
@@ -165,18 +166,16 @@ void ContrastLine::showPair(Srgb8 text, Srgb8 background, contrast::TextSize siz
     const QString minimum = QString::number(shown.lcMinimum);
     const QString &textSize = j.largeText ? LargeText : NormalText;
     const QString space = QStringLiteral(" ");
-    // Each text is put together in one allocation (QStringBuilder's %).
+    // The visible line is figures and marks, and one word for the text size; each is put
+    // together in one allocation (QStringBuilder's %).
     ratioLabel->setCaption(ratio % QStringLiteral(":1 AA ") % mark(j.meetsAA) %
                            QStringLiteral(" AAA ") % mark(j.meetsAAA));
     apcaLabel->setCaption(QStringLiteral("Lc ") % lc % space % mark(j.meetsApca) %
                           QStringLiteral(" (") % minimum % QStringLiteral(") ") % textSize);
 
     // What a screen reader says: words, not marks.
-    ratioLabel->setAccessibleName(RatioName % space % ratio % QStringLiteral(" 対 1、AA ") %
-                                  word(j.meetsAA) % QStringLiteral("、AAA ") % word(j.meetsAAA));
-    apcaLabel->setAccessibleName(ApcaName % QStringLiteral(" Lc ") % lc %
-                                 QStringLiteral("、基準 ") % minimum % QStringLiteral(" に") %
-                                 word(j.meetsApca) % QStringLiteral("、") % textSize);
+    ratioLabel->setAccessibleName(RatioSpoken.arg(ratio, word(j.meetsAA), word(j.meetsAAA)));
+    apcaLabel->setAccessibleName(ApcaSpoken.arg(lc, minimum, word(j.meetsApca), textSize));
 }
 
 QString ContrastLine::css() const
