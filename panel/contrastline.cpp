@@ -23,8 +23,10 @@ using contrast::WcagLevel;
 namespace {
 
 // Every text the line shows, in one place.
+// The marks are ones the window's Japanese face has (✗ is not among them): a mark from
+// another face would cost a font fallback the first time it is drawn.
 const QString Pass = QStringLiteral("✓");
-const QString Fail = QStringLiteral("✗");
+const QString Fail = QStringLiteral("×");
 const QString LargeText = QStringLiteral("大きい文字");
 const QString NormalText = QStringLiteral("通常の文字");
 const QString PassWord = QStringLiteral("合格");
@@ -101,8 +103,6 @@ ContrastLine::ContrastLine(QWidget *parent) : QWidget(parent)
     passButton->setAccessibleDescription(ButtonDescription);
     passButton->setToolTip(ButtonDescription);
 
-    passMenu = new QMenu(this);
-    passMenu->setObjectName(QStringLiteral("ContrastMenu"));
     copyCssAction = new QAction(CopyCss, this);
     copyCssAction->setShortcut(CopyCssShortcut);
     copyCssAction->setShortcutContext(Qt::WindowShortcut);
@@ -110,13 +110,12 @@ ContrastLine::ContrastLine(QWidget *parent) : QWidget(parent)
     addAction(copyCssAction);
 
     connect(passButton, &platform::CommandButton::Click, this, &ContrastLine::passButton_Click);
-    connect(passMenu, &QMenu::aboutToShow, this, &ContrastLine::passMenu_AboutToShow);
     connect(copyCssAction, &QAction::triggered, this, &ContrastLine::copyCssAction_Triggered);
 
     // The same menu on a right click anywhere on the line.
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { passMenu->popup(mapToGlobal(at)); });
+            [this](const QPoint &at) { menu()->popup(mapToGlobal(at)); });
 
     showPair(m_text, m_background, m_size);
 }
@@ -186,7 +185,18 @@ QString ContrastLine::css() const
 
 void ContrastLine::passButton_Click()
 {
-    passMenu->popup(passButton->mapToGlobal(QPoint(0, passButton->height())));
+    menu()->popup(passButton->mapToGlobal(QPoint(0, passButton->height())));
+}
+
+QMenu *ContrastLine::menu()
+{
+    // Made when first opened: the window's start-up has no use for it.
+    if (!passMenu) {
+        passMenu = new QMenu(this);
+        passMenu->setObjectName(QStringLiteral("ContrastMenu"));
+        connect(passMenu, &QMenu::aboutToShow, this, &ContrastLine::passMenu_AboutToShow);
+    }
+    return passMenu;
 }
 
 void ContrastLine::passMenu_AboutToShow()

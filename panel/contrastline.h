@@ -49,7 +49,8 @@ public:
     platform::Label *ratioLabel;
     platform::Label *apcaLabel;
     platform::CommandButton *passButton;
-    QMenu *passMenu;
+    // The menu of the button and of a right click, made when first opened.
+    QMenu *passMenu = nullptr;
     QAction *copyCssAction;
 
 Q_SIGNALS:
@@ -61,6 +62,7 @@ protected:
 
 private:
     void passButton_Click();
+    QMenu *menu();
     void passMenu_AboutToShow();
     void copyCssAction_Triggered();
     void addProposal(Side side, contrast::WcagLevel level);

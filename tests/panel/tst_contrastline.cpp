@@ -182,19 +182,19 @@ void ContrastLineTest::typedCodesAreJudged_data()
     // 4.478 is cut to 4.47, never rounded, and fails AA for normal text.
     QTest::newRow("777777 on white") << "777777"
                                      << "FFFFFF"
-                                     << "4.47:1 AA ✗ AAA ✗|Lc 71 ✗ (75) 通常の文字";
+                                     << "4.47:1 AA × AAA ×|Lc 71 × (75) 通常の文字";
     QTest::newRow("767676 on white") << "767676"
                                      << "ffffff"
-                                     << "4.54:1 AA ✓ AAA ✗|Lc 71 ✗ (75) 通常の文字";
+                                     << "4.54:1 AA ✓ AAA ×|Lc 71 × (75) 通常の文字";
     QTest::newRow("white on 336699") << "FFFFFF"
                                      << "336699"
-                                     << "5.99:1 AA ✓ AAA ✗|Lc -84 ✓ (75) 通常の文字";
+                                     << "5.99:1 AA ✓ AAA ×|Lc -84 ✓ (75) 通常の文字";
     QTest::newRow("equal colours") << "abcdef"
                                    << "ABCDEF"
-                                   << "1.00:1 AA ✗ AAA ✗|Lc 0 ✗ (75) 通常の文字";
+                                   << "1.00:1 AA × AAA ×|Lc 0 × (75) 通常の文字";
     QTest::newRow("black on 555555") << "000000"
                                      << "555555"
-                                     << "2.81:1 AA ✗ AAA ✗|Lc 18 ✗ (75) 通常の文字";
+                                     << "2.81:1 AA × AAA ×|Lc 18 × (75) 通常の文字";
 }
 
 void ContrastLineTest::typedCodesAreJudged()
@@ -250,7 +250,7 @@ void ContrastLineTest::theRestoredPairIsJudgedAtStartUp()
     file.close();
     form = std::make_unique<Form1>();
     form->Show();
-    QCOMPARE(lineOf(*form), QStringLiteral("4.47:1 AA ✗ AAA ✗|Lc 71 ✗ (75) 通常の文字"));
+    QCOMPARE(lineOf(*form), QStringLiteral("4.47:1 AA × AAA ×|Lc 71 × (75) 通常の文字"));
 }
 
 void ContrastLineTest::aDropperPickIsJudged()
@@ -278,7 +278,7 @@ void ContrastLineTest::aDropperPickIsJudged()
                       view->mapTo(view->window(), QPoint(100, 100)));
     deleteLeftOverDroppers();
     QCOMPARE(form->Text2->Text(), QStringLiteral("777777"));
-    QCOMPARE(lineOf(*form), QStringLiteral("4.47:1 AA ✗ AAA ✗|Lc -76 ✓ (75) 通常の文字"));
+    QCOMPARE(lineOf(*form), QStringLiteral("4.47:1 AA × AAA ×|Lc -76 ✓ (75) 通常の文字"));
 }
 
 void ContrastLineTest::aFontFromTheRealDialogChangesTheThresholds_data()
@@ -286,11 +286,11 @@ void ContrastLineTest::aFontFromTheRealDialogChangesTheThresholds_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("line");
-    QTest::newRow("20 pt") << "Regular" << 20 << "4.47:1 AA ✓ AAA ✗|Lc 71 ✓ (60) 大きい文字";
-    QTest::newRow("14 pt bold") << "Bold" << 14 << "4.47:1 AA ✓ AAA ✗|Lc 71 ✓ (60) 大きい文字";
-    QTest::newRow("18 pt bold") << "Bold" << 18 << "4.47:1 AA ✓ AAA ✗|Lc 71 ✓ (45) 大きい文字";
-    QTest::newRow("13 pt bold") << "Bold" << 13 << "4.47:1 AA ✗ AAA ✗|Lc 71 ✓ (60) 通常の文字";
-    QTest::newRow("17 pt") << "Regular" << 17 << "4.47:1 AA ✗ AAA ✗|Lc 71 ✗ (75) 通常の文字";
+    QTest::newRow("20 pt") << "Regular" << 20 << "4.47:1 AA ✓ AAA ×|Lc 71 ✓ (60) 大きい文字";
+    QTest::newRow("14 pt bold") << "Bold" << 14 << "4.47:1 AA ✓ AAA ×|Lc 71 ✓ (60) 大きい文字";
+    QTest::newRow("18 pt bold") << "Bold" << 18 << "4.47:1 AA ✓ AAA ×|Lc 71 ✓ (45) 大きい文字";
+    QTest::newRow("13 pt bold") << "Bold" << 13 << "4.47:1 AA × AAA ×|Lc 71 ✓ (60) 通常の文字";
+    QTest::newRow("17 pt") << "Regular" << 17 << "4.47:1 AA × AAA ×|Lc 71 × (75) 通常の文字";
 }
 
 void ContrastLineTest::aFontFromTheRealDialogChangesTheThresholds()
@@ -379,7 +379,7 @@ void ContrastLineTest::applyingAProposalEntersItLikeATypedCode_data()
                               << "FFFFFF"
                               << "文字色 AA: #767676" << true << "118,118,118"
                               << "767676"
-                              << "4.54:1 AA ✓ AAA ✗|Lc 71 ✗ (75) 通常の文字";
+                              << "4.54:1 AA ✓ AAA ×|Lc 71 × (75) 通常の文字";
     QTest::newRow("text, AAA") << "777777"
                                << "FFFFFF"
                                << "文字色 AAA: #595959" << true << "89,89,89"
@@ -390,7 +390,7 @@ void ContrastLineTest::applyingAProposalEntersItLikeATypedCode_data()
                                     << "FFFFFF"
                                     << "背景色 AA: #060606" << false << "6,6,6"
                                     << "060606"
-                                    << "4.52:1 AA ✓ AAA ✗|Lc -30 ✗ (75) 通常の文字";
+                                    << "4.52:1 AA ✓ AAA ×|Lc -30 × (75) 通常の文字";
 }
 
 void ContrastLineTest::applyingAProposalEntersItLikeATypedCode()
