@@ -31,6 +31,7 @@ const QString LargeText = QStringLiteral("大きい文字");
 const QString NormalText = QStringLiteral("通常の文字");
 const QString PassWord = QStringLiteral("合格");
 const QString FailWord = QStringLiteral("不合格");
+const QString LineName = QStringLiteral("コントラスト");
 const QString ButtonCaption = QStringLiteral("提案");
 const QString ButtonName = QStringLiteral("合格する色の提案");
 const QString ButtonDescription =
@@ -88,6 +89,7 @@ QString levelName(WcagLevel level)
 ContrastLine::ContrastLine(QWidget *parent) : QWidget(parent)
 {
     setFont(platform::designFont(9));
+    setAccessibleName(LineName);
 
     ratioLabel = new platform::Label({}, this);
     apcaLabel = new platform::Label({}, this);

@@ -332,7 +332,8 @@ void ContrastLineTest::aScreenReaderHearsWords()
     typeInto(form->Text4, QStringLiteral("000000"));
     QCOMPARE(accessibleName(form->ContrastLine1->ratioLabel),
              QStringLiteral("コントラスト比 21.00 対 1、AA 合格、AAA 合格"));
-    QVERIFY(!accessibleName(form->ContrastLine1->passButton).isEmpty());
+    QCOMPARE(accessibleName(form->ContrastLine1->passButton), QStringLiteral("合格する色の提案"));
+    QCOMPARE(accessibleName(form->ContrastLine1), QStringLiteral("コントラスト"));
 }
 
 void ContrastLineTest::theMenuShowsCodeAndRatioBeforeApplying()
