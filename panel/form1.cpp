@@ -65,6 +65,39 @@ CommandButton *makeButton(QWidget *parent, const QString &caption, int left, int
     return button;
 }
 
+// What a screen reader says for each control whose caption alone would not tell the
+// user what it is: the three sliders of a group would all be named after their frame,
+// and the boxes have no caption at all. Labels keep their caption as their name, since
+// it is what they show; a description says what that caption is.
+void nameControlsForScreenReaders(Form1 &f)
+{
+    f.HScroll1->setAccessibleName(QStringLiteral("背景色 赤"));
+    f.HScroll2->setAccessibleName(QStringLiteral("背景色 緑"));
+    f.HScroll3->setAccessibleName(QStringLiteral("背景色 青"));
+    f.Text2->setAccessibleName(QStringLiteral("背景色のコード"));
+    f.HScroll4->setAccessibleName(QStringLiteral("文字色 赤"));
+    f.HScroll5->setAccessibleName(QStringLiteral("文字色 緑"));
+    f.HScroll6->setAccessibleName(QStringLiteral("文字色 青"));
+    f.Text4->setAccessibleName(QStringLiteral("文字色のコード"));
+    f.Command1->setAccessibleName(QStringLiteral("プレビューのフォント"));
+    f.Text1->setAccessibleName(QStringLiteral("入力域"));
+    f.Command6->setAccessibleName(QStringLiteral("スポイト"));
+    f.Text3->setAccessibleName(QStringLiteral("出力域（プレビュー）"));
+    f.Command3->setAccessibleName(QStringLiteral("コンパクトバーにする"));
+    f.Command2->setAccessibleName(QStringLiteral("バージョン情報"));
+    f.Command5->setAccessibleName(QStringLiteral("メモ"));
+    f.Command4->setAccessibleName(QStringLiteral("保存して閉じる"));
+    f.Label7->setAccessibleDescription(QStringLiteral("背景色の名前"));
+    f.Label8->setAccessibleDescription(QStringLiteral("文字色の名前"));
+    f.Label19->setAccessibleDescription(QStringLiteral("背景色 赤の値"));
+    f.Label20->setAccessibleDescription(QStringLiteral("背景色 緑の値"));
+    f.Label21->setAccessibleDescription(QStringLiteral("背景色 青の値"));
+    f.Label22->setAccessibleDescription(QStringLiteral("文字色 赤の値"));
+    f.Label23->setAccessibleDescription(QStringLiteral("文字色 緑の値"));
+    f.Label24->setAccessibleDescription(QStringLiteral("文字色 青の値"));
+    f.Label9->setAccessibleDescription(QStringLiteral("プレビューのフォント名"));
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent)
@@ -84,6 +117,7 @@ Form1::Form1(QWidget *parent)
     setPlaceTwips(45, 330);
 
     buildControls();
+    nameControlsForScreenReaders(*this);
     wireEvents();
     wireHelpMessages();
     showContrast();
@@ -147,6 +181,14 @@ void Form1::buildControls()
     Label10 = makeLabel(this, QStringLiteral("ImageView:"), 105, 5280, 975, 255, gothic9);
     Text3 = makeBox<MultiLineTextBox>(this, QStringLiteral("出力域"), 0, 5520, 2370, 1305,
                                       designFont(12));
+
+    // A code box holds six digits on one line; a line break pasted into one would also
+    // split the line the code is saved on.
+    Text2->refuseLineBreaks();
+    Text4->refuseLineBreaks();
+    // The preview holds no more than the input box it mirrors, so that the two always
+    // carry the same text.
+    Text3->setMaxLength(Text1->maxLength());
 
     Command3 = makeButton(this, QStringLiteral("<"), 0, 6840, 245, 255, gothic9);
     Command2 = makeButton(this, QStringLiteral("Info"), 240, 6840, 615, 255, designFont(6.75));
@@ -451,8 +493,10 @@ void Form1::Command3_Click()
 void Form1::Command4_Click()
 {
     // A failed save has told the user why; the run ends all the same, as it would by
-    // the frame's close box, and the old file is left as it was.
-    settings::savePanel(*this);
+    // the frame's close box, and the old file is left as it was. The exit status tells
+    // that the panel was not kept.
+    if (!settings::savePanel(*this))
+        FormRuntime::setRunFailed();
     Unload();
 }
 
