@@ -750,7 +750,8 @@ void TestForm1::everyFocusableControlHasItsOwnName()
         QVERIFY2(!names.contains(name), qPrintable(name));
         names << name;
     }
-    QCOMPARE(names.size(), 16);
+    // The sixteen of the design and the contrast line's button.
+    QCOMPARE(names.size(), 17);
 }
 
 void TestForm1::closeButtonUnloadsAndEndsTheRun()
