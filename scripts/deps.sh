@@ -13,6 +13,8 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
+  # The compact bar is looked at under two window managers; xfwm4 needs a session bus.
+  packages+=(openbox xfwm4 dbus-daemon)
   # The dropper's tests in a headless Wayland session: sway with Xwayland, the desktop
   # portal with its wlr backend (which shoots through grim and needs pipewire running)
   # and its gtk backend, a session bus of its own, and Qt's Wayland platform plugin.
