@@ -109,6 +109,10 @@ CONF
 # The session's first process, its leader: the bus, pipewire and sway; the portals are
 # started by the bus when first asked for. TERM ends them all.
 echo $$ >"$XDG_RUNTIME_DIR/pid"
+# Ends with the test that started it, even one killed outright (a timeout).
+if [ -n "${WATCH:-}" ]; then
+  (while [ -d "/proc/$WATCH" ]; do sleep 1; done; kill $$) &
+fi
 bus= pipewire= sway=
 bye() { trap '' TERM INT HUP; kill $sway $pipewire; wait $sway $pipewire; kill $bus; wait $bus; exit 0; }
 trap bye TERM INT HUP
@@ -121,7 +125,7 @@ bye
 RUNNER
   env="HOME=$base/home XDG_RUNTIME_DIR=$base/run XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland"
   env="$env DBUS_SESSION_BUS_ADDRESS=unix:path=$base/run/bus"
-  runner_env="$env OUTPUTS=$outputs"
+  runner_env="$env OUTPUTS=$outputs WATCH=${watch:-}"
   # shellcheck disable=SC2086 # the words of $env are meant to be split
   setsid unshare --mount sh -c 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"' sh \
     setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --init-groups \
@@ -167,6 +171,7 @@ case "${1:-}" in
       esac
     done
     base=$(mktemp -d /var/tmp/pigmora-wayland.XXXXXX)
+    watch=$$
     # The status is CMD's: nothing here may change it on the way out.
     trap 'stop "$base" || true; rm -rf "$base" 2>/dev/null || { sleep 1; rm -rf "$base"; } || true' EXIT
     trap 'exit 1' INT TERM HUP
