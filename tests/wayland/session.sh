@@ -50,6 +50,7 @@ run() {
     set -- "$@" "$arg"
     shift
   done
+  # shellcheck disable=SC2016 # expanded by the inner shell
   set -- sh -c '. "$0" && cd "$HOME" && exec "$@"' "$base/session.env" "$@"
   for name in $passed; do
     eval "[ -z \"\${$name+set}\" ]" || set -- "$name=$(eval "printf %s \"\$$name\"")" "$@"
@@ -162,7 +163,7 @@ case "${1:-}" in
   run) shift; run "$@" ;;
   test)
     shift
-    no_portal= outputs=1
+    no_portal='' outputs=1
     while :; do
       case "${1:-}" in
         --no-portal) no_portal=yes; shift ;;
