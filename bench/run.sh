@@ -166,8 +166,8 @@ measure_cascade() {
 
   local case label t f
   for case in slider code; do
-    label="one slider change, whole cascade"
-    [ "$case" = code ] && label="one typed code, whole cascade"
+    label="one slider change, whole cascade with the contrast line"
+    [ "$case" = code ] && label="one typed code, whole cascade with the contrast line"
     t=$(calc "${ns[$case]} / 1000")
     f=$(calc "${ns[floor_$case]} / 1000")
     row "$label (us CPU)" "$(fmt "$t" %.1f)" "$(fmt "$f" %.1f)" "$(fmt "$(calc "$t / $f")" %.2f)" \
@@ -178,6 +178,12 @@ measure_cascade() {
           "$(fmt "$(calc "${instructions[$case]} / ${instructions[floor_$case]}")" %.2f)" "-" "-"
     fi
   done
+  # Context, no budget: the contrast line's own share of a change, and the proposals
+  # worked out when its menu opens (not part of any cascade).
+  row "  context: the contrast line alone, per change (us CPU)" \
+      "$(fmt "$(calc "${ns[contrast_line]} / 1000")" %.1f)" "-" "-" "-" "-"
+  row "  context: the four proposals, when the menu opens (ms CPU)" \
+      "$(fmt "$(calc "${ns[proposals]} / 1000000")" %.2f)" "-" "-" "-" "-"
 }
 
 # The screen dropper: from the click on its button to the overlay's first frame with the
@@ -199,9 +205,31 @@ measure_dropper() {
   done
 }
 
+# The dropper in a headless Wayland session (tests/wayland/session.sh, which needs root:
+# the session runs as a user of its own), through Xwayland and on Qt's Wayland platform:
+# from the click on the dropper button to the overlay's first frame with the portal's
+# image, against the portal's own Screenshot round trip taken alone in the same runs.
+measure_dropper_wayland() {
+  if [ "$(id -u)" != 0 ]; then
+    echo "The Wayland rows are missing: the session they run in needs root." >>"$notes"
+    return 0
+  fi
+  cmake --build "$build" --target bench_dropper_wayland >/dev/null
+  local platform
+  for platform in xcb wayland; do
+    QT_QPA_PLATFORM=$platform "$root/tests/wayland/session.sh" test \
+      "$build/bench/dropper/bench_dropper_wayland" "$runs" --rows >>"$rows" 2>>"$work/stderr" || {
+      echo "bench: the Wayland dropper benchmark failed on $platform:" >&2
+      tail -n 20 "$work/stderr" >&2
+      exit 1
+    }
+  done
+}
+
 measure_startup
 measure_cascade
 measure_dropper
+measure_dropper_wayland
 
 {
   printf 'figure\ttool\tfloor\tratio\tbudget\tmet\n'

@@ -1,5 +1,7 @@
 #include "platform/screenaccess.h"
 
+#include "platform/portalscreen.h"
+#include "platform/waylandsession.h"
 #include "platform/x11hidewatch.h"
 #include "platform/x11screen.h"
 
@@ -118,6 +120,10 @@ std::optional<ScreenShot> captureScreensByQt()
 
 std::optional<ScreenShot> captureScreens()
 {
+    // In a Wayland session only the compositor holds the desktop; the Xwayland root is
+    // black but for the X11 windows, so neither way below may be taken there.
+    if (isWaylandSession())
+        return captureScreensByPortal();
     if (std::optional<ScreenShot> shot = captureScreensBySharedMemory())
         return shot;
     return captureScreensByQt();
@@ -134,9 +140,12 @@ bool placeOnDevicePixels(QWidget *window, const CapturedScreen &screen)
 {
     if (!window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
-    // Only a screen read from this X server's root lies on its device pixels (a screen
-    // taken from elsewhere may come at another size). One read through shared memory is
-    // a part of the root by its making.
+    // Only a screen read from this X server's root lies on its device pixels: a screen
+    // taken from the desktop portal (on Xwayland) is placed in the portal's image, at the
+    // portal's scale. One read from the root through shared memory is a part of the root
+    // by its making.
+    if (isWaylandSession())
+        return false;
     if (!screen.serverPixels) {
         const std::optional<QRect> root = x11::rootRect();
         if (!root || !root->contains(screen.nativeRect()))
@@ -161,11 +170,17 @@ bool showImageAsBackground(QWidget *window, const QImage &image)
 
 std::optional<QPoint> nativePointerPosition()
 {
+    // Xwayland's pointer is in X11 coordinates, not in those of the portal's image, and
+    // it leaves the compositor's pointer where it is.
+    if (isWaylandSession())
+        return std::nullopt;
     return x11::pointerPosition();
 }
 
 bool moveNativePointer(QPoint position)
 {
+    if (isWaylandSession())
+        return false;
     return x11::warpPointer(position);
 }
 

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libqt6svg6
   fonts-noto-cjk
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev
+  libdeflate-dev
   xvfb xauth xdotool x11-utils imagemagick
 )
 if [ "${1:-}" = "--test" ]; then
@@ -17,6 +18,12 @@ if [ "${1:-}" = "--test" ]; then
   # The dropper under xfwm4 with its compositor on (its settings through xfconf on that
   # bus); its IPC namespace test uses unshare and nsenter.
   packages+=(xfconf util-linux)
+  # The dropper's tests in a headless Wayland session: sway with Xwayland, the desktop
+  # portal with its wlr backend (which shoots through grim and needs pipewire running)
+  # and its gtk backend, a session bus of its own, and Qt's Wayland platform plugin.
+  packages+=(sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr
+             xdg-desktop-portal-gtk grim dbus dbus-bin dbus-daemon qt6-wayland util-linux procps
+             python3-dbus python3-gi)
 fi
 # The benchmark programs watch windows through the X server's DAMAGE extension;
 # bench/run.sh counts instructions with callgrind.

@@ -25,9 +25,12 @@ grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "desktop en
 (cd "$tmp" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/deb" >/dev/null)
 deb=$(ls "$tmp"/deb/pigmora_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 qt6-qpa-plugins fonts-noto-cjk; do
+for needed in libqt6widgets6 libqt6dbus6 qt6-qpa-plugins fonts-noto-cjk; do
   grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
+# The dropper's screens in a Wayland session.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q xdg-desktop-portal <<<"$recommends" || fail "the package does not recommend xdg-desktop-portal"
 dpkg-deb -x "$deb" "$tmp/root"
 [ -x "$tmp/root/usr/bin/pigmora" ] || fail "the package lacks /usr/bin/pigmora"
 [ -e "$tmp/root/usr/share/applications/$id.desktop" ] || fail "the package lacks the desktop entry"
