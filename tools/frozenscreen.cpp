@@ -1,5 +1,6 @@
 #include "tools/frozenscreen.h"
 
+#include "platform/waylandsession.h"
 #include "tools/loupe.h"
 #include "tools/loupewindow.h"
 #include "tools/pixelmapping.h"
@@ -15,15 +16,17 @@ namespace tools {
 
 FrozenScreen::FrozenScreen(const platform::CapturedScreen &screen, QWidget *parent,
                            Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_screen(screen),
-      m_loupeWindow(std::make_unique<LoupeWindow>(m_screen.image))
+    : QWidget(parent, flags), m_screen(screen), m_loupeInView(!platform::windowsCanBePlaced())
 {
     // The image covers every pixel: nothing needs clearing before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::CrossCursor);
     // Made now, so that the loupe's first showing costs only its paint.
-    m_loupeWindow->winId();
+    if (!m_loupeInView) {
+        m_loupeWindow = std::make_unique<LoupeWindow>(m_screen.image);
+        m_loupeWindow->winId();
+    }
 }
 
 FrozenScreen::~FrozenScreen() = default;
@@ -92,7 +95,15 @@ QPoint FrozenScreen::pixelAt(QPointF position) const
 
 void FrozenScreen::showLoupe(QPoint pixel, const QString &caption)
 {
-    m_loupe = Loupe::place(pointerOverPixel(pixel, m_screen.ratio()), rect());
+    const QRect placed = Loupe::place(pointerOverPixel(pixel, m_screen.ratio()), rect());
+    if (m_loupeInView) {
+        // Painted here: only where the loupe was and where it is.
+        QRegion dirty(placed);
+        if (m_loupe)
+            dirty += *m_loupe;
+        update(dirty);
+    }
+    m_loupe = placed;
     m_loupePixel = pixel;
     m_caption = caption;
     placeLoupeWindow();
@@ -100,21 +111,24 @@ void FrozenScreen::showLoupe(QPoint pixel, const QString &caption)
 
 void FrozenScreen::hideLoupe()
 {
+    if (m_loupeInView && m_loupe)
+        update(*m_loupe);
     m_loupe.reset();
-    m_loupeWindow->hide();
+    if (m_loupeWindow)
+        m_loupeWindow->hide();
 }
 
 void FrozenScreen::raiseLoupe()
 {
     m_raised = true;
     placeLoupeWindow();
-    if (m_loupe)
+    if (m_loupe && m_loupeWindow)
         m_loupeWindow->raise();
 }
 
 void FrozenScreen::placeLoupeWindow()
 {
-    if (!m_loupe || !m_raised)
+    if (!m_loupe || !m_raised || !m_loupeWindow)
         return;
     if (QScreen *screen = window()->screen(); screen && m_loupeWindow->screen() != screen)
         m_loupeWindow->setScreen(screen);
@@ -133,6 +147,8 @@ void FrozenScreen::paintEvent(QPaintEvent *event)
         const QRectF source(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio);
         painter.drawImage(QPointF(r.topLeft()), m_screen.image, source);
     }
+    if (m_loupeInView && m_loupe && event->region().intersects(*m_loupe))
+        Loupe::paint(painter, *m_loupe, m_screen.image, m_loupePixel, m_caption);
 }
 
 void FrozenScreen::keyPressEvent(QKeyEvent *event)

@@ -16,7 +16,8 @@ class LoupeWindow;
 // for device pixel, and the loupe while the pointer is over it. Where the window system
 // paints the captured screen itself (as the window's background) the view paints
 // nothing at all; otherwise it paints the image once, and again only where the window
-// system asks. The loupe is a small window of its own.
+// system asks. The loupe is a small window of its own, or, where windows cannot be placed,
+// painted by the view where it was and where it is.
 class FrozenScreen : public QWidget
 {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
 
     // Once the overlay is on the screen: puts the loupe above it.
     void raiseLoupe();
-    // The loupe's own window.
+    // The loupe's own window; none where windows cannot be placed (Qt's Wayland
+    // platform), where the view paints the loupe itself.
     LoupeWindow *loupeWindow() const { return m_loupeWindow.get(); }
 
     const platform::CapturedScreen &screen() const { return m_screen; }
@@ -62,6 +64,7 @@ private:
     void placeLoupeWindow();
 
     platform::CapturedScreen m_screen;
+    const bool m_loupeInView;
     std::unique_ptr<LoupeWindow> m_loupeWindow;
     bool m_byWindowSystem = false;
     // The overlay is on the screen: the loupe may show.
