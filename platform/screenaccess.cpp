@@ -131,6 +131,12 @@ std::optional<ScreenShot> captureScreens()
 
 void hideFromScreen(QWidget *window, const std::function<void()> &hide)
 {
+    // In a Wayland session the compositor paints the desktop and Xwayland's root shows
+    // none of it: the portal's shot waits for the hide on its own.
+    if (isWaylandSession()) {
+        hide();
+        return;
+    }
     x11::HideWatch watch(window->internalWinId());
     hide();
     watch.wait();
