@@ -87,7 +87,7 @@ std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout)
     return file ? decodeScreenshot(*file) : std::nullopt;
 }
 
-std::optional<ScreenShot> captureScreensByPortal()
+std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting)
 {
     // What the window system still holds of a window just hidden (the main window) goes
     // out first, so that the compositor has taken it away before the portal asks it
@@ -103,9 +103,12 @@ std::optional<ScreenShot> captureScreensByPortal()
     // on any other X server. That memory is made while the portal takes the shot, at the
     // size the shot will most likely have, and made again should the shot differ.
     std::optional<x11::RootGrab> shared;
-    const std::optional<QByteArray> file = portalScreenshotFile(PortalScreenshotTimeout, [&shared] {
-        shared = x11::sharedImage(likelyDesktopImageSize());
-    });
+    const std::optional<QByteArray> file =
+        portalScreenshotFile(PortalScreenshotTimeout, [&shared, &whileWaiting] {
+            shared = x11::sharedImage(likelyDesktopImageSize());
+            if (whileWaiting)
+                whileWaiting();
+        });
     if (!file)
         return std::nullopt;
     const std::optional<QSize> size = screenshotPngSize(*file);

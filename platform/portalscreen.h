@@ -31,6 +31,7 @@ std::optional<QImage> decodeScreenshot(const QByteArray &file, QImage *into = nu
 
 // Every screen, cut from the portal's image of the desktop. The screens' native origins
 // are their places in that image; on Xwayland the X server keeps a copy of it.
-std::optional<ScreenShot> captureScreensByPortal();
+// `whileWaiting` runs while the portal takes the shot.
+std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting = {});
 
 } // namespace platform
