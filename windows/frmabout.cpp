@@ -28,7 +28,7 @@ frmAbout::frmAbout(QWidget *parent)
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(tr("ﾊﾞｰｼﾞｮﾝ情報"));
     setWindowIcon(iconFromPngDirectory(QStringLiteral(":/pigmora/icons")));
     setFont(designFont(9));
     setClientSizeTwips(3450, 1665);
@@ -48,8 +48,8 @@ frmAbout::frmAbout(QWidget *parent)
 
     // The notice uses the window's own font, the proportional gothic.
     const QFont windowFont = designProportionalFont(9);
-    Label1 = new Label(QStringLiteral("Webページの配色を選ぶ道具です。\n"
-                                      "無保証です。ご自由にどうぞ。"),
+    Label1 = new Label(tr("Webページの配色を選ぶ道具です。\n"
+                          "無保証です。ご自由にどうぞ。"),
                        this);
     Label1->setFont(windowFont);
     Label1->setPlaceTwips(120, 1080, 2895, 615);
@@ -74,7 +74,8 @@ frmAbout *frmAbout::showBox()
 
 void frmAbout::Form_Load()
 {
-    setWindowTitle(appTitle() + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));
+    //: %1 is the application title.
+    setWindowTitle(tr("%1のﾊﾞｰｼﾞｮﾝ情報").arg(appTitle()));
     lblTitle->setCaption(appTitle());
 }
 
