@@ -43,6 +43,12 @@ Form2::Form2(panel::Form1 &form1, QWidget *parent)
     Command1 = new CommandButton(QStringLiteral(">"), this);
     placeTwips(Command1, 0, 6884, 255, 255);
 
+    // Every control carries its design name as its object name.
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+
     connect(Command1, &CommandButton::Click, this, &Form2::Command1_Click);
     connect(Command2, &CommandButton::Click, this, &Form2::Command2_Click);
     connect(Command3, &CommandButton::Click, this, &Form2::Command3_Click);

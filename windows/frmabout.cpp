@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <utility>
 
 namespace windows {
 
@@ -57,6 +58,15 @@ frmAbout::frmAbout(QWidget *parent)
     cmdOK = new CommandButton(QStringLiteral("OK"), this);
     placeTwips(cmdOK, 2280, 120, 1020, 315);
     cmdOK->setDefault(true);
+
+    // Every control carries its design name as its object name.
+    const std::pair<QWidget *, const char *> names[] = {
+        {lblTitle, "lblTitle"}, {lblVersion, "lblVersion"}, {lblDescription, "lblDescription"},
+        {Line1[0], "Line1_0"},  {Line1[1], "Line1_1"},      {Label1, "Label1"},
+        {cmdOK, "cmdOK"},
+    };
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
     connect(cmdOK, &CommandButton::Click, this, &frmAbout::cmdOK_Click);
 }
 
