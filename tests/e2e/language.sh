@@ -4,6 +4,9 @@
 # LANGUAGE, LC_ALL, LC_MESSAGES and LANG, and the first preferred language counts.
 #   language.sh PIGMORA-BINARY
 set -euo pipefail
+# xprop prints a UTF-8 title as it is only in a UTF-8 locale; the program itself gets
+# exactly the variables each check names.
+export LC_ALL=C.UTF-8
 bin=$1
 work=$(mktemp -d)
 app=
