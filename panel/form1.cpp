@@ -62,6 +62,39 @@ CommandButton *makeButton(QWidget *parent, const QString &caption, int left, int
     return button;
 }
 
+// What a screen reader says for each control whose caption alone would not tell the
+// user what it is: the three sliders of a group would all be named after their frame,
+// and the boxes have no caption at all. Labels keep their caption as their name, since
+// it is what they show; a description says what that caption is.
+void nameControlsForScreenReaders(Form1 &f)
+{
+    f.HScroll1->setAccessibleName(Form1::tr("背景色 赤"));
+    f.HScroll2->setAccessibleName(Form1::tr("背景色 緑"));
+    f.HScroll3->setAccessibleName(Form1::tr("背景色 青"));
+    f.Text2->setAccessibleName(Form1::tr("背景色のコード"));
+    f.HScroll4->setAccessibleName(Form1::tr("文字色 赤"));
+    f.HScroll5->setAccessibleName(Form1::tr("文字色 緑"));
+    f.HScroll6->setAccessibleName(Form1::tr("文字色 青"));
+    f.Text4->setAccessibleName(Form1::tr("文字色のコード"));
+    f.Command1->setAccessibleName(Form1::tr("プレビューのフォント"));
+    f.Text1->setAccessibleName(Form1::tr("入力域"));
+    f.Command6->setAccessibleName(Form1::tr("スポイト"));
+    f.Text3->setAccessibleName(Form1::tr("出力域（プレビュー）"));
+    f.Command3->setAccessibleName(Form1::tr("コンパクトバーにする"));
+    f.Command2->setAccessibleName(Form1::tr("バージョン情報"));
+    f.Command5->setAccessibleName(Form1::tr("メモ"));
+    f.Command4->setAccessibleName(Form1::tr("保存して閉じる"));
+    f.Label7->setAccessibleDescription(Form1::tr("背景色の名前"));
+    f.Label8->setAccessibleDescription(Form1::tr("文字色の名前"));
+    f.Label19->setAccessibleDescription(Form1::tr("背景色 赤の値"));
+    f.Label20->setAccessibleDescription(Form1::tr("背景色 緑の値"));
+    f.Label21->setAccessibleDescription(Form1::tr("背景色 青の値"));
+    f.Label22->setAccessibleDescription(Form1::tr("文字色 赤の値"));
+    f.Label23->setAccessibleDescription(Form1::tr("文字色 緑の値"));
+    f.Label24->setAccessibleDescription(Form1::tr("文字色 青の値"));
+    f.Label9->setAccessibleDescription(Form1::tr("プレビューのフォント名"));
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent)
@@ -79,6 +112,7 @@ Form1::Form1(QWidget *parent)
     setPlaceTwips(45, 330);
 
     buildControls();
+    nameControlsForScreenReaders(*this);
     wireEvents();
     wireHelpMessages();
     HScroll1->setFocus();
@@ -140,6 +174,14 @@ void Form1::buildControls()
     Command6 = makeButton(this, tr("スポイト"), 1080, 5260, 1215, 240, gothic825);
     Label10 = makeLabel(this, tr("ImageView:"), 105, 5280, 975, 255, gothic9);
     Text3 = makeBox<MultiLineTextBox>(this, tr("出力域"), 0, 5520, 2370, 1305, designFont(12));
+
+    // A code box holds six digits on one line; a line break pasted into one would also
+    // split the line the code is saved on.
+    Text2->refuseLineBreaks();
+    Text4->refuseLineBreaks();
+    // The preview holds no more than the input box it mirrors, so that the two always
+    // carry the same text.
+    Text3->setMaxLength(Text1->maxLength());
 
     Command3 = makeButton(this, QStringLiteral("<"), 0, 6840, 245, 255, gothic9);
     Command2 = makeButton(this, tr("Info"), 240, 6840, 615, 255, designFont(6.75));
@@ -424,8 +466,10 @@ void Form1::Command3_Click()
 void Form1::Command4_Click()
 {
     // A failed save has told the user why; the run ends all the same, as it would by
-    // the frame's close box, and the old file is left as it was.
-    settings::savePanel(*this);
+    // the frame's close box, and the old file is left as it was. The exit status tells
+    // that the panel was not kept.
+    if (!settings::savePanel(*this))
+        FormRuntime::setRunFailed();
     Unload();
 }
 

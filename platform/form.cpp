@@ -27,9 +27,24 @@ FormRuntime &FormRuntime::instance()
 void FormRuntime::endRunWithLastForm()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    static const QMetaObject::Connection connection =
-        connect(&instance(), &FormRuntime::LastFormUnloaded, qApp, &QCoreApplication::quit);
+    static const QMetaObject::Connection connection = connect(
+        &instance(), &FormRuntime::LastFormUnloaded, qApp,
+        [] { QCoreApplication::exit(exitStatus()); }, Qt::DirectConnection);
     Q_UNUSED(connection);
+}
+
+namespace {
+bool runFailed = false;
+}
+
+void FormRuntime::setRunFailed()
+{
+    runFailed = true;
+}
+
+int FormRuntime::exitStatus()
+{
+    return runFailed ? 1 : 0;
 }
 
 Form::Form(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}

@@ -61,6 +61,13 @@ public:
     // Qt's own rule (quit when the last visible window closes) is turned off.
     static void endRunWithLastForm();
 
+    // Marks the run as failed: when it ends, the process exits with a non-zero status,
+    // so that whoever started it (a script, the session) can tell. The run itself goes
+    // on until its last form is unloaded.
+    static void setRunFailed();
+    // The status the process exits with: 0, or 1 once the run is marked as failed.
+    static int exitStatus();
+
 Q_SIGNALS:
     void LastFormUnloaded();
 };

@@ -1,6 +1,53 @@
 #include "platform/multilinetextbox.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
+
 namespace platform {
+
+namespace {
+
+bool breaksParagraph(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
+// How many characters of text, from index i, the document shows as one character: a CR
+// LF pair is one paragraph break there.
+qsizetype unitAt(const QString &text, qsizetype i)
+{
+    return text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+}
+
+// The raw document text that QTextDocument::setPlainText makes of text.
+QString shownAs(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); i += unitAt(text, i))
+        shown += breaksParagraph(text[i]) ? QChar(QChar::ParagraphSeparator) : text[i];
+    return shown;
+}
+
+// Text typed or pasted into the document, as text: a paragraph break the user makes is
+// a line feed.
+QString fromShown(QStringView shown)
+{
+    QString text = shown.toString();
+    text.replace(QChar(QChar::ParagraphSeparator), u'\n');
+    return text;
+}
+
+// The index into text of the document position pos (counted from the start).
+qsizetype indexOfPosition(const QString &text, qsizetype pos)
+{
+    qsizetype i = 0;
+    for (; pos > 0 && i < text.size(); --pos)
+        i += unitAt(text, i);
+    return i;
+}
+
+} // namespace
 
 MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -11,21 +58,98 @@ MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)
 
 void MultiLineTextBox::setText(const QString &text)
 {
-    if (text == m_text)
+    const QString cut = text.left(m_maxLength);
+    if (cut == m_text)
         return;
-    setPlainText(text);
+    m_text = cut;
+    m_shown = shownAs(cut);
+    // The document now shows m_shown, so documentChanged finds nothing new in it.
+    setPlainText(cut);
+    // Should Qt's document take a character in another way than expected, what it holds
+    // is what the next edit is measured against.
+    m_shown = document()->toRawText();
     // setPlainText leaves the cursor at the start; put it at the end, where the
     // user's typing in the mirrored box happens.
     moveCursor(QTextCursor::End);
+    Q_EMIT Change();
+}
+
+void MultiLineTextBox::setMaxLength(int length)
+{
+    m_maxLength = length;
+    setText(m_text);
 }
 
 void MultiLineTextBox::documentChanged()
 {
-    QString now = toPlainText();
-    if (now == m_text)
+    QString now = document()->toRawText();
+    if (now == m_shown)
         return;
-    m_text = std::move(now);
+    // The edit is what lies between the part both texts begin with and the part both
+    // end with; outside it the text stays exactly as it was.
+    const qsizetype common = std::min(now.size(), m_shown.size());
+    qsizetype head = 0;
+    while (head < common && now[head] == m_shown[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && now[now.size() - 1 - tail] == m_shown[m_shown.size() - 1 - tail])
+        ++tail;
+    const qsizetype headEnd = indexOfPosition(m_text, head);
+    const qsizetype tailStart = indexOfPosition(m_text, m_shown.size() - tail);
+    m_text = m_text.left(headEnd) +
+             fromShown(QStringView(now).sliced(head, now.size() - head - tail)) +
+             m_text.sliced(tailStart);
+    m_shown = std::move(now);
     Q_EMIT Change();
+}
+
+qsizetype MultiLineTextBox::room() const
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype selected = indexOfPosition(m_text, cursor.selectionEnd()) -
+                               indexOfPosition(m_text, cursor.selectionStart());
+    return std::max<qsizetype>(0, m_maxLength - (m_text.size() - selected));
+}
+
+void MultiLineTextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->matches(QKeySequence::Paste)) {
+        const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const QString typed = event->text();
+        const qsizetype adds =
+            newLine ? 1 : (!typed.isEmpty() && typed[0].isPrint() ? typed.size() : 0);
+        if (adds > room()) {
+            // A full box takes nothing more, as a full one-line box does.
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MultiLineTextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    const qsizetype fits = room();
+    if (event->commitString().size() <= fits) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(event->commitString().left(fits), event->replacementStart(),
+                        event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&cut);
+    event->accept();
+}
+
+void MultiLineTextBox::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText())
+        return;
+    // Each break becomes one line feed, the one character the document keeps of it.
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    insertPlainText(text.left(room()));
 }
 
 } // namespace platform

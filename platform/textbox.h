@@ -18,6 +18,10 @@ public:
     // Assigning the text the box already holds does nothing: no Change, no cursor move.
     void setText(const QString &text);
 
+    // From now on the box holds no line break, however the text comes in (typed, pasted,
+    // dropped or assigned): each one is taken out before the text is shown or reported.
+    void refuseLineBreaks();
+
     ColourValue BackColor() const { return paletteColour(this, QPalette::Base); }
     void setBackColor(ColourValue value) { setPaletteColour(this, QPalette::Base, value); }
     ColourValue ForeColor() const { return paletteColour(this, QPalette::Text); }
@@ -25,6 +29,14 @@ public:
 
 Q_SIGNALS:
     void Change();
+
+private:
+    void textChangedByQt();
+
+    // The text as of the last Change: QLineEdit reports every edit, also one that puts
+    // back what was there (one "F" of "FFFFFF" typed over with "F"), and those raise
+    // nothing.
+    QString m_text;
 };
 
 } // namespace platform

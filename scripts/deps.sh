@@ -15,6 +15,8 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
+  # The compact bar is looked at under two window managers; xfwm4 needs a session bus.
+  packages+=(openbox xfwm4 dbus-daemon)
 fi
 # The benchmark programs watch windows through the X server's DAMAGE extension;
 # bench/run.sh counts instructions with callgrind.

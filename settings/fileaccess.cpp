@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,6 +101,116 @@ bool writeAll(int fd, QByteArrayView data)
     return true;
 }
 
+// Writes data at the start of the file, whatever the file offset is.
+bool writeAllAt(int fd, QByteArrayView data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.data() + done, size_t(data.size() - done), done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+std::optional<QByteArray> readAllAt(int fd, qsizetype size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, data.data() + got, size_t(size - got), got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    data.truncate(got);
+    return data;
+}
+
+// A file bigger than this is not a settings file this program wrote; it is not
+// rewritten in place, since its old contents could not be kept to put them back.
+constexpr off_t MaxInPlaceBytes = 1024 * 1024;
+
+// Rewrites the file at target in place, for a directory that takes no new file. The
+// old contents are kept first; if any step fails, they are written back, so that the
+// file is as it was unless the machine itself stops in the middle.
+std::optional<FileError> writeInPlace(const QByteArray &target, QByteArrayView data)
+{
+    Descriptor fd(::open(target.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid())
+        return systemError(errno);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        return systemError(errno);
+    if (!S_ISREG(st.st_mode))
+        return notRegular();
+    if (st.st_size > MaxInPlaceBytes)
+        return systemError(EFBIG);
+    const std::optional<QByteArray> old = readAllAt(fd.get(), qsizetype(st.st_size));
+    if (!old)
+        return systemError(errno);
+
+    const auto putBack = [&](int error) {
+        if (writeAllAt(fd.get(), *old))
+            (void)::ftruncate(fd.get(), off_t(old->size()));
+        (void)::fsync(fd.get());
+        return systemError(error);
+    };
+    if (!writeAllAt(fd.get(), data))
+        return putBack(errno);
+    if (::ftruncate(fd.get(), off_t(data.size())) != 0)
+        return putBack(errno);
+    if (::fsync(fd.get()) != 0)
+        return putBack(errno);
+    if (!fd.close())
+        return systemError(errno);
+    return std::nullopt;
+}
+
+bool isTemporaryLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Removes the files that saves killed in the middle left beside target: regular files
+// of this process's user named like createBeside's, not touched for longer than any
+// save takes, so that a save still running in another instance keeps its file.
+void removeStaleTemporaries(const QByteArray &target)
+{
+    const QByteArray directory = directoryOf(target);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray prefix = target.mid(slash + 1) + '.';
+    DIR *dir = ::opendir(directory.constData());
+    if (!dir)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        if (!std::all_of(name.begin() + prefix.size(), name.end(), isTemporaryLetter))
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (now - st.st_mtime < StaleTemporaryAge)
+            continue;
+        (void)::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 std::optional<bool> directoryLists(const QString &directory, const QString &name)
@@ -191,8 +303,20 @@ std::optional<FileError> replaceFile(const QString &path, QByteArrayView data)
 
     QByteArray tempName;
     Descriptor fd(createBeside(target, &tempName));
-    if (!fd.valid())
-        return systemError(errno);
+    if (!fd.valid()) {
+        const int error = errno;
+        // The directory takes no new file (its mode, an immutable flag, or a read-only
+        // place with the file mounted writable into it), but the file itself may be
+        // written: it is rewritten where it stands, with the old contents put back if
+        // that fails.
+        if (replacing && (error == EACCES || error == EPERM || error == EROFS)) {
+            if (const auto failure = writeInPlace(target, data))
+                return failure;
+            removeStaleTemporaries(target);
+            return std::nullopt;
+        }
+        return systemError(error);
+    }
     const auto discard = [&tempName](int error) {
         ::unlink(tempName.constData());
         return systemError(error);
@@ -200,8 +324,14 @@ std::optional<FileError> replaceFile(const QString &path, QByteArrayView data)
 
     if (!writeAll(fd.get(), data))
         return discard(errno);
-    if (replacing)
+    // The new file takes the old one's owner and mode. Only root may give a file to
+    // another user, and a group only to one of the user's own groups; what the system
+    // refuses stays the user's, as a file the user creates would be.
+    if (replacing) {
+        if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0)
+            (void)::fchown(fd.get(), uid_t(-1), st.st_gid);
         (void)::fchmod(fd.get(), st.st_mode & 07777);
+    }
     // The new bytes reach the disk before the name points at them, so a crash of the
     // machine cannot leave the name on an empty file either.
     if (::fsync(fd.get()) != 0)
@@ -216,6 +346,7 @@ std::optional<FileError> replaceFile(const QString &path, QByteArrayView data)
     Descriptor dir(::open(directoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid())
         (void)::fsync(dir.get());
+    removeStaleTemporaries(target);
     return std::nullopt;
 }
 

@@ -33,11 +33,23 @@ bool pathExists(const QString &path);
 // opened, so reading never blocks and never has a device's side effects.
 std::optional<QByteArray> readRegularFile(const QString &path, qsizetype maxBytes);
 
+// A left-over file of a save (the process was killed before its rename) that nobody
+// has written to for this many seconds is removed by the next save beside it. A save
+// takes milliseconds; a file this old belongs to no save still running.
+inline constexpr int StaleTemporaryAge = 15 * 60;
+
 // Replaces the file at path with data so that at every instant the path holds the old
 // file or the new one, whole: the data goes into a new file beside the old one, which is
-// flushed to the disk and then renamed over it. A link is followed and the file it
-// points to is replaced. Only a regular file that may be written, or nothing, is
-// replaced; on failure the old file is left as it was and no new file remains.
+// flushed to the disk, given the old file's owner and mode, and then renamed over it. A
+// link is followed and the file it points to is replaced; the link stays a link. Only a
+// regular file that may be written, or nothing, is replaced; on failure the old file is
+// left as it was and no new file remains.
+//
+// Where the directory takes no new file but the file may be written, the file is
+// rewritten in place instead: every write checked, the file flushed to the disk, and
+// the old contents put back when a step fails.
+//
+// After a save, the stale left-overs of earlier saves (see StaleTemporaryAge) are removed.
 std::optional<FileError> replaceFile(const QString &path, QByteArrayView data);
 
 } // namespace settings

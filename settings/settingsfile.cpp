@@ -161,9 +161,15 @@ QByteArray writeSettings(const SettingsRecord &r)
             text += writeChannel(*v);
         text += u"\r\n";
     };
+    // A text line is one line whatever the control held: a CR or LF inside it would end
+    // it early and move every later line up one place.
     const auto line = [&text](const std::optional<QString> &v) {
-        if (v)
-            text += *v;
+        if (v) {
+            for (QChar c : *v) {
+                if (c != u'\r' && c != u'\n')
+                    text += c;
+            }
+        }
         text += u"\r\n";
     };
     channel(r.backRed);

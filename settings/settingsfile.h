@@ -50,7 +50,8 @@ QString writeChannel(int value);
 SettingsRecord parseSettings(QByteArrayView bytes);
 
 // The file's bytes for a record: UTF-8, every line ended by CR LF, an absent field
-// written as an empty line.
+// written as an empty line. A CR or LF inside a text field is left out, so the file
+// always has its ten lines in their places.
 QByteArray writeSettings(const SettingsRecord &record);
 
 } // namespace settings

@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>入力域</source>
-        <translation>Input</translation>
+        <translation>Input area</translation>
     </message>
     <message>
         <source>スポイト</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>出力域</source>
-        <translation>Output</translation>
+        <translation>Output area</translation>
     </message>
     <message>
         <source>Info</source>
@@ -152,6 +152,98 @@
         <source>0～9,A～Fの文字以外は入力出来ません</source>
         <translation>Only the characters 0-9 and A-F can be entered</translation>
     </message>
+    <message>
+        <source>背景色 赤</source>
+        <translation>Background red</translation>
+    </message>
+    <message>
+        <source>背景色 緑</source>
+        <translation>Background green</translation>
+    </message>
+    <message>
+        <source>背景色 青</source>
+        <translation>Background blue</translation>
+    </message>
+    <message>
+        <source>背景色のコード</source>
+        <translation>Background code</translation>
+    </message>
+    <message>
+        <source>文字色 赤</source>
+        <translation>Text colour red</translation>
+    </message>
+    <message>
+        <source>文字色 緑</source>
+        <translation>Text colour green</translation>
+    </message>
+    <message>
+        <source>文字色 青</source>
+        <translation>Text colour blue</translation>
+    </message>
+    <message>
+        <source>文字色のコード</source>
+        <translation>Text colour code</translation>
+    </message>
+    <message>
+        <source>プレビューのフォント</source>
+        <translation>Preview font</translation>
+    </message>
+    <message>
+        <source>出力域（プレビュー）</source>
+        <translation>Output area (preview)</translation>
+    </message>
+    <message>
+        <source>コンパクトバーにする</source>
+        <translation>Switch to the compact bar</translation>
+    </message>
+    <message>
+        <source>バージョン情報</source>
+        <translation>Version information</translation>
+    </message>
+    <message>
+        <source>メモ</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>保存して閉じる</source>
+        <translation>Save and close</translation>
+    </message>
+    <message>
+        <source>背景色の名前</source>
+        <translation>Background colour name</translation>
+    </message>
+    <message>
+        <source>文字色の名前</source>
+        <translation>Text colour name</translation>
+    </message>
+    <message>
+        <source>背景色 赤の値</source>
+        <translation>Background red value</translation>
+    </message>
+    <message>
+        <source>背景色 緑の値</source>
+        <translation>Background green value</translation>
+    </message>
+    <message>
+        <source>背景色 青の値</source>
+        <translation>Background blue value</translation>
+    </message>
+    <message>
+        <source>文字色 赤の値</source>
+        <translation>Text colour red value</translation>
+    </message>
+    <message>
+        <source>文字色 緑の値</source>
+        <translation>Text colour green value</translation>
+    </message>
+    <message>
+        <source>文字色 青の値</source>
+        <translation>Text colour blue value</translation>
+    </message>
+    <message>
+        <source>プレビューのフォント名</source>
+        <translation>Preview font name</translation>
+    </message>
 </context>
 <context>
     <name>settings::SaveMessages</name>
@@ -199,6 +291,21 @@
     <message>
         <source>画面を読み取れません</source>
         <translation>The screen cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>windows::Form2</name>
+    <message>
+        <source>メモ</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>保存して終了</source>
+        <translation>Save and quit</translation>
+    </message>
+    <message>
+        <source>メイン画面に戻る</source>
+        <translation>Back to the main window</translation>
     </message>
 </context>
 <context>

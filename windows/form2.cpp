@@ -3,6 +3,7 @@
 #include "panel/form1.h"
 #include "platform/designfont.h"
 #include "platform/twips.h"
+#include "platform/windowedge.h"
 #include "settings/panelsettings.h"
 #include "tools/memolauncher.h"
 
@@ -22,8 +23,8 @@ const QString BarCaption = QStringLiteral("P  I  G  M  O  R  A    B  A  R");
 } // namespace
 
 Form2::Form2(panel::Form1 &form1, QWidget *parent)
-    // A tool window stays out of the taskbar; without a title hint it gets a border
-    // and no caption, and with no close button hint it has no close box.
+    // A tool window stays out of the taskbar; without a title hint it has no caption,
+    // and with no close button hint no close box.
     : Form(parent, Qt::Tool | Qt::CustomizeWindowHint), m_form1(&form1)
 {
     setObjectName(QStringLiteral("Form2"));
@@ -49,6 +50,17 @@ Form2::Form2(panel::Form1 &form1, QWidget *parent)
     Command2->setObjectName(QStringLiteral("Command2"));
     Command1->setObjectName(QStringLiteral("Command1"));
 
+    // What a screen reader says: the captions alone ("X", ">") do not tell what the
+    // buttons do.
+    Label1->setAccessibleName(QStringLiteral("PIGMORA BAR"));
+    Command3->setAccessibleName(tr("メモ"));
+    Command2->setAccessibleName(tr("保存して終了"));
+    Command1->setAccessibleName(tr("メイン画面に戻る"));
+
+    // The thin border of a tool window, drawn by the bar itself: no window manager
+    // draws one without a title bar.
+    new WindowEdge(this);
+
     connect(Command1, &CommandButton::Click, this, &Form2::Command1_Click);
     connect(Command2, &CommandButton::Click, this, &Form2::Command2_Click);
     connect(Command3, &CommandButton::Click, this, &Form2::Command3_Click);
@@ -68,8 +80,10 @@ void Form2::Command1_Click()
 void Form2::Command2_Click()
 {
     if (m_form1) {
-        // A failed save has told the user why; the run ends all the same.
-        settings::savePanel(*m_form1);
+        // A failed save has told the user why; the run ends all the same, with a
+        // non-zero exit status.
+        if (!settings::savePanel(*m_form1))
+            FormRuntime::setRunFailed();
         m_form1->Unload();
     }
     Unload();

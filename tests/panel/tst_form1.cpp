@@ -1,14 +1,18 @@
 // The main window driven as a user drives it: keys into the code boxes, the mouse and
 // the keyboard on the sliders, double-clicks on the labels, the close buttons.
 #include "panel/form1.h"
+#include "platform/designfont.h"
 #include "platform/twips.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/typing.h"
 #include "support/workdirectory.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
+#include <QGroupBox>
+#include <QLine>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -74,10 +78,19 @@ private Q_SLOTS:
     void channelsBecomeUpperCasePairs();
     void textGroupNeverTouchesTheBackgroundGroup();
     void typingTheHeldCodeMovesNoSlider();
+    void typingOverADigitWithItselfKeepsTheNameLabel();
+    void aCodeBoxNeverHoldsALineBreak();
 
     void inputAndPreviewMirrorEachOther();
+    void theMirrorCarriesTheTextExactly_data();
+    void theMirrorCarriesTheTextExactly();
+    void aFullPreviewStaysInStepWithTheInputBox();
     void helpMessagesAnswerTheirLabelsOnly_data();
     void helpMessagesAnswerTheirLabelsOnly();
+
+    void screenReadersCanTellEveryControlApart_data();
+    void screenReadersCanTellEveryControlApart();
+    void everyFocusableControlHasItsOwnName();
 
     void closeButtonUnloadsAndEndsTheRun();
     void frameCloseBoxUnloadsAndEndsTheRun();
@@ -124,20 +137,148 @@ void TestForm1::opensWithItsCaptionSizeAndFocus()
 
 void TestForm1::controlsSitWhereTheLayoutPutsThem_data()
 {
+    // The whole design table: every control with its place and size in twips (a line by
+    // its two ends), its caption or design text and its font.
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("twips");
-    QTest::newRow("Frame1") << "Frame1" << "Form1" << QRect(0, 60, 2295, 1335);
-    QTest::newRow("HScroll1") << "HScroll1" << "Frame1" << QRect(360, 240, 1815, 255);
-    QTest::newRow("HScroll6") << "HScroll6" << "Frame2" << QRect(360, 960, 1815, 255);
-    QTest::newRow("Text2") << "Text2" << "Form1" << QRect(240, 1440, 650, 270);
-    QTest::newRow("Text4") << "Text4" << "Form1" << QRect(240, 3520, 650, 270);
-    QTest::newRow("Text1") << "Text1" << "Form1" << QRect(0, 4920, 2370, 270);
-    QTest::newRow("Text3") << "Text3" << "Form1" << QRect(0, 5520, 2370, 1305);
-    QTest::newRow("Command1") << "Command1" << "Form1" << QRect(1440, 4670, 930, 255);
-    QTest::newRow("Command6") << "Command6" << "Form1" << QRect(1080, 5260, 1215, 240);
-    QTest::newRow("Command3") << "Command3" << "Form1" << QRect(0, 6840, 245, 255);
-    QTest::newRow("Command4") << "Command4" << "Form1" << QRect(1560, 6840, 853, 255);
+    QTest::addColumn<QLine>("line");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<double>("points");
+    const QString gothic = QStringLiteral("ＭＳ ゴシック");
+    QTest::newRow("Frame1") << "Frame1"
+                            << "Form1" << QRect(0, 60, 2295, 1335) << QLine() << "背景色" << gothic
+                            << 9.0;
+    QTest::newRow("Label1") << "Label1"
+                            << "Frame1" << QRect(120, 240, 375, 255) << QLine() << "赤" << gothic
+                            << 9.0;
+    QTest::newRow("Label2") << "Label2"
+                            << "Frame1" << QRect(120, 600, 375, 255) << QLine() << "緑" << gothic
+                            << 9.0;
+    QTest::newRow("Label3") << "Label3"
+                            << "Frame1" << QRect(120, 960, 375, 255) << QLine() << "青" << gothic
+                            << 9.0;
+    QTest::newRow("HScroll1") << "HScroll1"
+                              << "Frame1" << QRect(360, 240, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("HScroll2") << "HScroll2"
+                              << "Frame1" << QRect(360, 600, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("HScroll3") << "HScroll3"
+                              << "Frame1" << QRect(360, 960, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("Label11") << "Label11"
+                             << "Form1" << QRect(120, 1480, 135, 255) << QLine() << "#" << gothic
+                             << 9.0;
+    QTest::newRow("Text2") << "Text2"
+                           << "Form1" << QRect(240, 1440, 650, 270) << QLine() << "FFFFFF" << gothic
+                           << 9.0;
+    QTest::newRow("Label7") << "Label7"
+                            << "Form1" << QRect(960, 1480, 1320, 180) << QLine() << "#FFFFFF"
+                            << gothic << 9.0;
+    QTest::newRow("Label13") << "Label13"
+                             << "Form1" << QRect(60, 1715, 375, 255) << QLine() << "Br：" << gothic
+                             << 9.0;
+    QTest::newRow("Label14") << "Label14"
+                             << "Form1" << QRect(840, 1715, 375, 255) << QLine() << "Bg：" << gothic
+                             << 9.0;
+    QTest::newRow("Label15") << "Label15"
+                             << "Form1" << QRect(1650, 1715, 375, 255) << QLine() << "Bb："
+                             << gothic << 9.0;
+    QTest::newRow("Label19") << "Label19"
+                             << "Form1" << QRect(390, 1715, 375, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Label20") << "Label20"
+                             << "Form1" << QRect(1185, 1715, 375, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Label21") << "Label21"
+                             << "Form1" << QRect(2040, 1715, 495, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Line2") << "Line2"
+                           << "Form1" << QRect() << QLine(0, 1920, 2300, 1920) << QString()
+                           << QString() << 0.0;
+    QTest::newRow("Frame2") << "Frame2"
+                            << "Form1" << QRect(0, 2160, 2295, 1335) << QLine() << "文字色"
+                            << gothic << 9.0;
+    QTest::newRow("Label4") << "Label4"
+                            << "Frame2" << QRect(120, 240, 255, 255) << QLine() << "赤" << gothic
+                            << 9.0;
+    QTest::newRow("Label5") << "Label5"
+                            << "Frame2" << QRect(120, 600, 255, 255) << QLine() << "緑" << gothic
+                            << 9.0;
+    QTest::newRow("Label6") << "Label6"
+                            << "Frame2" << QRect(120, 960, 255, 255) << QLine() << "青" << gothic
+                            << 9.0;
+    QTest::newRow("HScroll4") << "HScroll4"
+                              << "Frame2" << QRect(360, 240, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("HScroll5") << "HScroll5"
+                              << "Frame2" << QRect(360, 600, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("HScroll6") << "HScroll6"
+                              << "Frame2" << QRect(360, 960, 1815, 255) << QLine() << "" << gothic
+                              << 9.0;
+    QTest::newRow("Label12") << "Label12"
+                             << "Form1" << QRect(120, 3550, 135, 255) << QLine() << "#" << gothic
+                             << 9.0;
+    QTest::newRow("Text4") << "Text4"
+                           << "Form1" << QRect(240, 3520, 650, 270) << QLine() << "000000" << gothic
+                           << 9.0;
+    QTest::newRow("Label8") << "Label8"
+                            << "Form1" << QRect(960, 3550, 1080, 195) << QLine() << "#000000"
+                            << gothic << 9.0;
+    QTest::newRow("Label16") << "Label16"
+                             << "Form1" << QRect(60, 3870, 375, 255) << QLine() << "Fr：" << gothic
+                             << 9.0;
+    QTest::newRow("Label17") << "Label17"
+                             << "Form1" << QRect(840, 3870, 375, 255) << QLine() << "Fg：" << gothic
+                             << 9.0;
+    QTest::newRow("Label18") << "Label18"
+                             << "Form1" << QRect(1650, 3870, 375, 255) << QLine() << "Fb："
+                             << gothic << 9.0;
+    QTest::newRow("Label22") << "Label22"
+                             << "Form1" << QRect(390, 3870, 375, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Label23") << "Label23"
+                             << "Form1" << QRect(1185, 3870, 375, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Label24") << "Label24"
+                             << "Form1" << QRect(2040, 3870, 375, 255) << QLine() << "111" << gothic
+                             << 9.0;
+    QTest::newRow("Line1") << "Line1"
+                           << "Form1" << QRect() << QLine(0, 4080, 2300, 4080) << QString()
+                           << QString() << 0.0;
+    QTest::newRow("Label9") << "Label9"
+                            << "Form1" << QRect(120, 4200, 2235, 495) << QLine() << "font-image"
+                            << gothic << 9.0;
+    QTest::newRow("Command1") << "Command1"
+                              << "Form1" << QRect(1440, 4670, 930, 255) << QLine() << "フォント"
+                              << gothic << 8.25;
+    QTest::newRow("Text1") << "Text1"
+                           << "Form1" << QRect(0, 4920, 2370, 270) << QLine() << "入力域" << gothic
+                           << 9.0;
+    QTest::newRow("Command6") << "Command6"
+                              << "Form1" << QRect(1080, 5260, 1215, 240) << QLine() << "スポイト"
+                              << gothic << 8.25;
+    QTest::newRow("Label10") << "Label10"
+                             << "Form1" << QRect(105, 5280, 975, 255) << QLine()
+                             << "ImageView:" << gothic << 9.0;
+    QTest::newRow("Text3") << "Text3"
+                           << "Form1" << QRect(0, 5520, 2370, 1305) << QLine() << "出力域" << gothic
+                           << 12.0;
+    QTest::newRow("Command3") << "Command3"
+                              << "Form1" << QRect(0, 6840, 245, 255) << QLine() << "<" << gothic
+                              << 9.0;
+    QTest::newRow("Command2") << "Command2"
+                              << "Form1" << QRect(240, 6840, 615, 255) << QLine() << "Info"
+                              << gothic << 6.75;
+    QTest::newRow("Command5") << "Command5"
+                              << "Form1" << QRect(840, 6840, 690, 255) << QLine() << "MEMO"
+                              << gothic << 9.0;
+    QTest::newRow("Command4") << "Command4"
+                              << "Form1" << QRect(1560, 6840, 853, 255) << QLine() << "閉じる"
+                              << gothic << 9.0;
 }
 
 void TestForm1::controlsSitWhereTheLayoutPutsThem()
@@ -145,16 +286,53 @@ void TestForm1::controlsSitWhereTheLayoutPutsThem()
     QFETCH(QString, name);
     QFETCH(QString, parent);
     QFETCH(QRect, twips);
+    QFETCH(QLine, line);
+    QFETCH(QString, caption);
+    QFETCH(QString, font);
+    QFETCH(double, points);
     auto *widget = form->findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
-    QCOMPARE(widget->geometry(), platform::twipsRect(twips.x(), twips.y(), twips.width(),
-                                                     twips.height()));
+    if (!line.isNull()) {
+        // A line's widget holds both of its ends.
+        QVERIFY(widget->geometry().contains(platform::twipsPoint(line.x1(), line.y1())));
+        QVERIFY(
+            widget->geometry().contains(platform::twipsPoint(line.x2(), line.y2()) - QPoint(1, 0)));
+        return;
+    }
+    QRect expected = platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+    // A label is at least one line of its font high, so that no caption is cut off.
+    if (qobject_cast<platform::Label *>(widget))
+        expected.setHeight(std::max(expected.height(), widget->fontMetrics().height()));
+    QCOMPARE(widget->geometry(), expected);
     // Nothing of the window is cut off at its edges. The close button's design reaches
-    // 13 twips, less than a pixel, past the window's right edge.
-    const QRect inWindow =
-        QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size()).adjusted(0, 0, -1, 0);
-    QVERIFY(QRect(QPoint(0, 0), form->size()).contains(inWindow));
+    // 13 twips, less than a pixel, past the window's right edge; Label21's box reaches
+    // past it too, though its caption of three digits does not.
+    if (name != QLatin1String("Label21")) {
+        const QRect inWindow =
+            QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size()).adjusted(0, 0, -1, 0);
+        QVERIFY(QRect(QPoint(0, 0), form->size()).contains(inWindow));
+    }
+
+    // Captions and fonts as designed, before start-up replaces any of them.
+    Form1 design;
+    auto *control = design.findChild<QWidget *>(name);
+    QVERIFY(control);
+    QString shown;
+    if (auto *label = qobject_cast<platform::Label *>(control))
+        shown = label->Caption();
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        shown = button->text();
+    else if (auto *frame = qobject_cast<QGroupBox *>(control))
+        shown = frame->title();
+    else if (auto *box = qobject_cast<TextBox *>(control))
+        shown = box->Text();
+    else if (auto *multi = qobject_cast<platform::MultiLineTextBox *>(control))
+        shown = multi->Text();
+    QCOMPARE(shown, caption);
+    QCOMPARE(font, platform::DesignFont);
+    QCOMPARE(control->font().family(), platform::designFont(points).family());
+    QCOMPARE(control->font().pointSizeF(), points);
 }
 
 void TestForm1::startUpFillsTheBoxesAndTheFontName()
@@ -357,6 +535,34 @@ void TestForm1::typingTheHeldCodeMovesNoSlider()
     QCOMPARE(form->Label19->Caption(), QStringLiteral("111"));
 }
 
+void TestForm1::typingOverADigitWithItselfKeepsTheNameLabel()
+{
+    // The box holds the code the sliders stand at, and the name label still shows the
+    // "#" form that composing it left.
+    form->Text2->setText(QStringLiteral("FFFFFF"));
+    form->Label7->setCaption(QStringLiteral("#FFFFFF"));
+    form->Text2->setFocus();
+    form->Text2->setSelection(3, 1);
+    QTest::keyClicks(form->Text2, QStringLiteral("F"));
+    QCOMPARE(form->Text2->Text(), QStringLiteral("FFFFFF"));
+    QCOMPARE(form->Label7->Caption(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(recorder->messages, QStringList());
+}
+
+void TestForm1::aCodeBoxNeverHoldsALineBreak()
+{
+    pasteInto(form->Text4, QStringLiteral("0\r\n00\n000"));
+    QCOMPARE(form->Text4->Text(), QStringLiteral("000000"));
+    QCOMPARE(form->Label8->Caption(), QStringLiteral("BLACK"));
+    pasteInto(form->Text2, QStringLiteral("fff\n"));
+    QCOMPARE(form->Text2->Text(), QStringLiteral("fff"));
+    form->Text2->setText(QStringLiteral("AABBCC\r\n"));
+    QCOMPARE(form->Text2->Text(), QStringLiteral("AABBCC"));
+    QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3),
+             QStringLiteral("170,187,204"));
+    QCOMPARE(recorder->messages, QStringList());
+}
+
 void TestForm1::inputAndPreviewMirrorEachOther()
 {
     clearByKeyboard(form->Text1);
@@ -374,6 +580,50 @@ void TestForm1::inputAndPreviewMirrorEachOther()
     form->Text3->selectAll();
     QTest::keyClick(form->Text3, Qt::Key_Delete);
     QCOMPARE(form->Text1->Text(), QString());
+}
+
+void TestForm1::theMirrorCarriesTheTextExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no-break space") << QString::fromUtf16(u"色\u00a0見本");
+    QTest::newRow("CR LF") << "a\r\nb";
+    QTest::newRow("CR") << "a\rb";
+    QTest::newRow("line separator") << QString::fromUtf16(u"a\u2028b");
+    QTest::newRow("paragraph separator") << QString::fromUtf16(u"a\u2029b");
+}
+
+void TestForm1::theMirrorCarriesTheTextExactly()
+{
+    QFETCH(QString, text);
+    // Pasted into the input box, with the cursor left after the paste.
+    clearByKeyboard(form->Text1);
+    QGuiApplication::clipboard()->setText(text + u'!');
+    QTest::keyClick(form->Text1, Qt::Key_V, Qt::ControlModifier);
+    form->Text1->setCursorPosition(1);
+    QSignalSpy inputChanges(form->Text1, &TextBox::Change);
+    QSignalSpy previewChanges(form->Text3, &platform::MultiLineTextBox::Change);
+    typeText(form->Text1, QStringLiteral("X"));
+    const QString expected = text.left(1) + u'X' + text.mid(1) + u'!';
+    QCOMPARE(form->Text1->Text(), expected);
+    QCOMPARE(form->Text3->Text(), expected);
+    // The copy back into the input box raised nothing and left its cursor where it was.
+    QCOMPARE(inputChanges.count(), 1);
+    QCOMPARE(previewChanges.count(), 1);
+    QCOMPARE(form->Text1->cursorPosition(), 2);
+}
+
+void TestForm1::aFullPreviewStaysInStepWithTheInputBox()
+{
+    const QString full = QString(form->Text1->maxLength(), u'a');
+    form->Text1->setText(full);
+    QCOMPARE(form->Text3->Text(), full);
+    form->Text3->setFocus();
+    form->Text3->moveCursor(QTextCursor::Start);
+    QSignalSpy previewChanges(form->Text3, &platform::MultiLineTextBox::Change);
+    typeText(form->Text3, QStringLiteral("bc"));
+    QCOMPARE(previewChanges.count(), 0);
+    QCOMPARE(form->Text3->Text(), full);
+    QCOMPARE(form->Text1->Text(), full);
 }
 
 void TestForm1::helpMessagesAnswerTheirLabelsOnly_data()
@@ -406,6 +656,100 @@ void TestForm1::helpMessagesAnswerTheirLabelsOnly()
     QVERIFY(widget);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(recorder->messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TestForm1::screenReadersCanTellEveryControlApart_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const int bar = QAccessible::ScrollBar, edit = QAccessible::EditableText,
+              button = QAccessible::Button, text = QAccessible::StaticText;
+    QTest::newRow("HScroll1") << "HScroll1" << bar << "背景色 赤"
+                              << "";
+    QTest::newRow("HScroll2") << "HScroll2" << bar << "背景色 緑"
+                              << "";
+    QTest::newRow("HScroll3") << "HScroll3" << bar << "背景色 青"
+                              << "";
+    QTest::newRow("Text2") << "Text2" << edit << "背景色のコード"
+                           << "";
+    QTest::newRow("HScroll4") << "HScroll4" << bar << "文字色 赤"
+                              << "";
+    QTest::newRow("HScroll5") << "HScroll5" << bar << "文字色 緑"
+                              << "";
+    QTest::newRow("HScroll6") << "HScroll6" << bar << "文字色 青"
+                              << "";
+    QTest::newRow("Text4") << "Text4" << edit << "文字色のコード"
+                           << "";
+    QTest::newRow("Command1") << "Command1" << button << "プレビューのフォント"
+                              << "";
+    QTest::newRow("Text1") << "Text1" << edit << "入力域"
+                           << "";
+    QTest::newRow("Command6") << "Command6" << button << "スポイト"
+                              << "";
+    QTest::newRow("Text3") << "Text3" << edit << "出力域（プレビュー）"
+                           << "";
+    QTest::newRow("Command3") << "Command3" << button << "コンパクトバーにする"
+                              << "";
+    QTest::newRow("Command2") << "Command2" << button << "バージョン情報"
+                              << "";
+    QTest::newRow("Command5") << "Command5" << button << "メモ"
+                              << "";
+    QTest::newRow("Command4") << "Command4" << button << "保存して閉じる"
+                              << "";
+    // Labels are read as what they show, with a description of what that is.
+    QTest::newRow("Label7") << "Label7" << text << "ffffff"
+                            << "背景色の名前";
+    QTest::newRow("Label8") << "Label8" << text << "BLACK"
+                            << "文字色の名前";
+    QTest::newRow("Label19") << "Label19" << text << "111"
+                             << "背景色 赤の値";
+    QTest::newRow("Label20") << "Label20" << text << "111"
+                             << "背景色 緑の値";
+    QTest::newRow("Label21") << "Label21" << text << "111"
+                             << "背景色 青の値";
+    QTest::newRow("Label22") << "Label22" << text << "111"
+                             << "文字色 赤の値";
+    QTest::newRow("Label23") << "Label23" << text << "111"
+                             << "文字色 緑の値";
+    QTest::newRow("Label24") << "Label24" << text << "111"
+                             << "文字色 青の値";
+    QTest::newRow("Label9") << "Label9" << text << "ＭＳ ゴシック"
+                            << "プレビューのフォント名";
+    QTest::newRow("Frame1") << "Frame1" << int(QAccessible::Grouping) << "背景色"
+                            << "";
+    QTest::newRow("Frame2") << "Frame2" << int(QAccessible::Grouping) << "文字色"
+                            << "";
+}
+
+void TestForm1::screenReadersCanTellEveryControlApart()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    auto *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(a);
+    QCOMPARE(int(a->role()), role);
+    QCOMPARE(a->text(QAccessible::Name), name);
+    QCOMPARE(a->text(QAccessible::Description), description);
+}
+
+void TestForm1::everyFocusableControlHasItsOwnName()
+{
+    QStringList names;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (w->focusPolicy() == Qt::NoFocus || !w->isVisible())
+            continue;
+        const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        QVERIFY2(!name.isEmpty(), qPrintable(w->objectName()));
+        QVERIFY2(!names.contains(name), qPrintable(name));
+        names << name;
+    }
+    QCOMPARE(names.size(), 16);
 }
 
 void TestForm1::closeButtonUnloadsAndEndsTheRun()

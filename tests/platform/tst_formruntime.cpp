@@ -12,8 +12,10 @@
 #include "platform/windowicon.h"
 #include "support/testmain.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -33,6 +35,13 @@ private Q_SLOTS:
     void changedAssignmentsRaiseChangeOnce();
     void typingInTheMiddleOfTheMultiLineBoxKeepsTheCursor();
     void assigningTheHeldTextKeepsTheCursor();
+    void anEditThatPutsBackTheSameTextRaisesNothing();
+    void aBoxThatRefusesLineBreaksNeverHoldsOne_data();
+    void aBoxThatRefusesLineBreaksNeverHoldsOne();
+    void theMultiLineBoxGivesBackExactlyWhatItWasGiven_data();
+    void theMultiLineBoxGivesBackExactlyWhatItWasGiven();
+    void anEditOfTheMultiLineBoxKeepsTheRestOfTheText();
+    void aFullMultiLineBoxTakesNothingMore();
     void notificationsNestAndRunToCompletionInsideTheAssignment();
     void labelsShowMarkupAsPlainText();
     void labelsAnswerADoubleClick();
@@ -163,6 +172,176 @@ void TestFormRuntime::assigningTheHeldTextKeepsTheCursor()
     multi.setTextCursor(cursor);
     multi.setText(QStringLiteral("hello"));
     QCOMPARE(multi.textCursor().position(), 2);
+}
+
+void TestFormRuntime::anEditThatPutsBackTheSameTextRaisesNothing()
+{
+    TextBox line;
+    line.setText(QStringLiteral("FFFFFF"));
+    line.show();
+    line.setFocus();
+    QSignalSpy changes(&line, &TextBox::Change);
+    // One "F" selected and typed over with "F"; then a paste of the selected text over it.
+    line.setSelection(2, 1);
+    QTest::keyClicks(&line, QStringLiteral("F"));
+    line.setSelection(0, 3);
+    QGuiApplication::clipboard()->setText(QStringLiteral("FFF"));
+    QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(line.Text(), QStringLiteral("FFFFFF"));
+    QCOMPARE(changes.count(), 0);
+    // A real change still raises Change, once.
+    line.setSelection(0, 1);
+    QTest::keyClicks(&line, QStringLiteral("E"));
+    QCOMPARE(line.Text(), QStringLiteral("EFFFFF"));
+    QCOMPARE(changes.count(), 1);
+}
+
+void TestFormRuntime::aBoxThatRefusesLineBreaksNeverHoldsOne_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("pasted LF") << "paste"
+                               << "fff\n"
+                               << "fff";
+    QTest::newRow("pasted CR LF") << "paste"
+                                  << "ff\r\nf"
+                                  << "fff";
+    QTest::newRow("pasted separators")
+        << "paste" << QString::fromUtf16(u"a\u2028b\u2029c\x85") << "abc";
+    QTest::newRow("pasted only a break") << "paste"
+                                         << "\n"
+                                         << "";
+    QTest::newRow("typed") << "type"
+                           << "12\r34"
+                           << "1234";
+    QTest::newRow("assigned") << "assign"
+                              << "ABC\nDEF"
+                              << "ABCDEF";
+    QTest::newRow("assigned CR") << "assign"
+                                 << "\rAABBCC\r"
+                                 << "AABBCC";
+}
+
+void TestFormRuntime::aBoxThatRefusesLineBreaksNeverHoldsOne()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, held);
+    TextBox line;
+    line.refuseLineBreaks();
+    line.show();
+    line.setFocus();
+    QStringList reported;
+    connect(&line, &TextBox::Change, this, [&] { reported << line.Text(); });
+    if (how == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == QLatin1String("type")) {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, &line, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    } else {
+        line.setText(text);
+    }
+    QCOMPARE(line.Text(), held);
+    // No text with a break in it was ever reported, not even for a moment.
+    for (const QString &t : std::as_const(reported))
+        QVERIFY2(!t.contains(u'\n') && !t.contains(u'\r'), qPrintable(t));
+    if (how != QLatin1String("type"))
+        QCOMPARE(reported.size(), held.isEmpty() ? 0 : 1);
+}
+
+void TestFormRuntime::theMultiLineBoxGivesBackExactlyWhatItWasGiven_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no-break space") << QString::fromUtf16(u"a\u00a0b");
+    QTest::newRow("CR LF") << "one\r\ntwo\r\n";
+    QTest::newRow("CR") << "one\rtwo";
+    QTest::newRow("LF") << "one\ntwo";
+    QTest::newRow("line separator") << QString::fromUtf16(u"one\u2028two");
+    QTest::newRow("paragraph separator") << QString::fromUtf16(u"one\u2029two");
+    QTest::newRow("all of them") << QString::fromUtf16(u"\r\n\r\n\r\u2028\u2029\u00a0 \t");
+}
+
+void TestFormRuntime::theMultiLineBoxGivesBackExactlyWhatItWasGiven()
+{
+    QFETCH(QString, text);
+    // The input and preview boxes, wired as the main window wires them.
+    TextBox line;
+    MultiLineTextBox multi;
+    int lineChanges = 0, multiChanges = 0;
+    connect(&line, &TextBox::Change, this, [&] {
+        ++lineChanges;
+        multi.setText(line.Text());
+    });
+    connect(&multi, &MultiLineTextBox::Change, this, [&] {
+        ++multiChanges;
+        line.setText(multi.Text());
+    });
+    line.setText(text);
+    QCOMPARE(multi.Text(), text);
+    QCOMPARE(line.Text(), text);
+    QCOMPARE(lineChanges, 1);
+    QCOMPARE(multiChanges, 1);
+    // The other way round, too.
+    multi.setText(text + u'x');
+    QCOMPARE(line.Text(), text + u'x');
+    QCOMPARE(lineChanges, 2);
+    QCOMPARE(multiChanges, 2);
+}
+
+void TestFormRuntime::anEditOfTheMultiLineBoxKeepsTheRestOfTheText()
+{
+    MultiLineTextBox multi;
+    multi.show();
+    multi.setFocus();
+    const QString text = QString::fromUtf16(u"a\u00a0b\r\nc\rd\u2028e");
+    multi.setText(text);
+    QSignalSpy changes(&multi, &MultiLineTextBox::Change);
+    multi.moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&multi, QStringLiteral("X"));
+    QCOMPARE(multi.Text(), u'X' + text);
+    // Deleting the break between b and c takes its CR LF, both characters.
+    QTextCursor cursor = multi.textCursor();
+    cursor.setPosition(4);
+    multi.setTextCursor(cursor);
+    QTest::keyClick(&multi, Qt::Key_Delete);
+    QCOMPARE(multi.Text(), QString::fromUtf16(u"Xa\u00a0bc\rd\u2028e"));
+    // A new line the user makes is a line feed.
+    multi.moveCursor(QTextCursor::End);
+    QTest::keyClick(&multi, Qt::Key_Return);
+    QCOMPARE(multi.Text(), QString::fromUtf16(u"Xa\u00a0bc\rd\u2028e\n"));
+    QCOMPARE(changes.count(), 3);
+}
+
+void TestFormRuntime::aFullMultiLineBoxTakesNothingMore()
+{
+    TextBox line;
+    MultiLineTextBox multi;
+    multi.setMaxLength(line.maxLength());
+    connect(&line, &TextBox::Change, this, [&] { multi.setText(line.Text()); });
+    connect(&multi, &MultiLineTextBox::Change, this, [&] { line.setText(multi.Text()); });
+    const QString full = QString(line.maxLength() - 2, u'a') + QStringLiteral("\r\n");
+    line.setText(full);
+    QCOMPARE(multi.Text(), full);
+    multi.show();
+    multi.setFocus();
+    QSignalSpy changes(&multi, &MultiLineTextBox::Change);
+    multi.moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&multi, QStringLiteral("b"));
+    QTest::keyClick(&multi, Qt::Key_Return);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(&multi, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(multi.Text(), full);
+    QCOMPARE(line.Text(), full);
+    // With one character selected, a paste replaces it with as much as fits: one.
+    multi.moveCursor(QTextCursor::Start);
+    multi.moveCursor(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QTest::keyClick(&multi, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(multi.Text(), u'p' + full.mid(1));
+    QCOMPARE(line.Text(), multi.Text());
+    QCOMPARE(line.Text().size(), line.maxLength());
 }
 
 void TestFormRuntime::notificationsNestAndRunToCompletionInsideTheAssignment()

@@ -7,11 +7,17 @@
 #include "support/testmain.h"
 
 #include "panel/form1.h"
+#include "settings/panelsettings.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -64,6 +70,12 @@ private Q_SLOTS:
     void hugeFilesAreReadOnlyAsFarAsTenLinesNeed_data();
     void hugeFilesAreReadOnlyAsFarAsTenLinesNeed();
     void markupCaptionsStayPlainTextThroughSaveAndRestore();
+    void aPastedLineBreakNeverReachesTheFile();
+    void aWritableFileInAReadOnlyDirectoryIsSavedInPlace_data();
+    void aWritableFileInAReadOnlyDirectoryIsSavedInPlace();
+    void aFailedWriteInPlacePutsTheOldContentsBack();
+    void theReplacedFileKeepsItsOwnerAndMode();
+    void staleLeftOversOfSavesAreRemovedAndNothingElse();
     void pathsThatAreNotRegularFilesAreNeverReplaced_data();
     void pathsThatAreNotRegularFilesAreNeverReplaced();
     void theRealMessageBoxTellsWhySavingFailed();
@@ -294,6 +306,194 @@ void TestPanelSettings::markupCaptionsStayPlainTextThroughSaveAndRestore()
     again.Load();
     QCOMPARE(again.Label7->Caption(), QStringLiteral("<img src=x>"));
     QCOMPARE(again.Label8->Caption(), QStringLiteral("<b>bold</b>"));
+}
+
+void TestPanelSettings::aPastedLineBreakNeverReachesTheFile()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    MessageRecorder messages;
+    {
+        panel::Form1 form;
+        form.Load();
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Too short to be parsed as a code, it stays in the box as it was pasted.
+        form.Text2->setFocus();
+        form.Text2->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("fff\n"));
+        QTest::keyClick(form.Text2, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form.Text2->Text(), QStringLiteral("fff"));
+        showAndClose(form);
+    }
+    QCOMPARE(readFile(dir.settingsPath()),
+             QByteArray(" 255 \r\n 255 \r\n 255 \r\n 0 \r\n 0 \r\n 0 \r\n"
+                        "fff\r\n000000\r\nffffff\r\nBLACK\r\n"));
+    panel::Form1 again;
+    again.Load();
+    QCOMPARE(PanelState::of(again),
+             PanelState::defaults().with(&PanelState::Text2, QStringLiteral("fff")));
+    QCOMPARE(messages.messages, QStringList());
+}
+
+void TestPanelSettings::aWritableFileInAReadOnlyDirectoryIsSavedInPlace_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("the file") << false;
+    QTest::newRow("a link to it") << true;
+}
+
+void TestPanelSettings::aWritableFileInAReadOnlyDirectoryIsSavedInPlace()
+{
+    QFETCH(bool, throughLink);
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    const QString fixed = dir.filePath(QStringLiteral("fixed"));
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    QVERIFY(QDir().mkdir(fixed) && QDir().mkdir(linked));
+    const QString file = fixed + QStringLiteral("/pigmora.ini");
+    QVERIFY(writeFile(file, lines({{1, " 12 "}})));
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+    const QString link = linked + QStringLiteral("/pigmora.ini");
+    if (throughLink)
+        QVERIFY(::symlink("../fixed/pigmora.ini", QFile::encodeName(link).constData()) == 0);
+    QVERIFY(::chmod(QFile::encodeName(fixed).constData(), 0555) == 0);
+    const struct stat before = statOf(file);
+
+    MessageRecorder messages;
+    {
+        PermissionsHonoured honoured;
+        CurrentDirectoryIn in(throughLink ? linked : fixed);
+        QVERIFY(in.entered());
+        panel::Form1 form;
+        form.Load();
+        QCOMPARE(form.HScroll1->Value(), 12);
+        QVERIFY(form.HScroll1->setValue(170));
+        showAndClose(form);
+    }
+    QVERIFY(::chmod(QFile::encodeName(fixed).constData(), 0700) == 0);
+    QCOMPARE(messages.messages, QStringList());
+    QCOMPARE(readFile(file), QByteArray(" 170 \r\n 255 \r\n 255 \r\n 0 \r\n 0 \r\n 0 \r\n"
+                                        "AAFFFF\r\n000000\r\nAAFFFF\r\n#000000\r\n"));
+    // The same file, written where it stands, with its mode; nothing left beside it.
+    const struct stat after = statOf(file);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(entriesOf(fixed), QStringList{QStringLiteral("pigmora.ini")});
+    if (throughLink)
+        QVERIFY(S_ISLNK(statOf(link).st_mode));
+}
+
+void TestPanelSettings::aFailedWriteInPlacePutsTheOldContentsBack()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    const QString fixed = dir.filePath(QStringLiteral("fixed"));
+    QVERIFY(QDir().mkdir(fixed));
+    const QString file = fixed + QStringLiteral("/pigmora.ini");
+    const QByteArray old = lines({{1, " 12 "}, {9, "old name"}});
+    QVERIFY(writeFile(file, old));
+    QVERIFY(::chmod(QFile::encodeName(fixed).constData(), 0555) == 0);
+
+    MessageRecorder messages;
+    {
+        PermissionsHonoured honoured;
+        CurrentDirectoryIn in(fixed);
+        QVERIFY(in.entered());
+        panel::Form1 form;
+        form.Load();
+        // The new file is longer than the system lets this process make a file: the
+        // write stops part of the way in.
+        form.Label7->setCaption(QString(200, u'x'));
+        struct rlimit saved;
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = rlim_t(old.size() + 20);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const bool savedOk = settings::savePanel(form);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(!savedOk);
+    }
+    QVERIFY(::chmod(QFile::encodeName(fixed).constData(), 0700) == 0);
+    QCOMPARE(messages.messages.size(), 1);
+    QVERIFY2(messages.messages.first().startsWith(SaveFailed),
+             qPrintable(messages.messages.first()));
+    QCOMPARE(readFile(file), old);
+    QCOMPARE(entriesOf(fixed), QStringList{QStringLiteral("pigmora.ini")});
+}
+
+void TestPanelSettings::theReplacedFileKeepsItsOwnerAndMode()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root may give a file to another user");
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.settingsPath(), lines({{1, " 12 "}})));
+    const QByteArray path = QFile::encodeName(dir.settingsPath());
+    QVERIFY(::chown(path.constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(path.constData(), 0604) == 0);
+    const struct stat before = statOf(dir.settingsPath());
+    {
+        panel::Form1 form;
+        form.Load();
+        QVERIFY(form.HScroll1->setValue(170));
+        showAndClose(form);
+    }
+    const struct stat after = statOf(dir.settingsPath());
+    QVERIFY(readFile(dir.settingsPath()).startsWith(" 170 \r\n"));
+    // A new file took the old one's place, with its owner, group and mode.
+    QVERIFY(after.st_ino != before.st_ino);
+    QCOMPARE(after.st_uid, uid_t(65534));
+    QCOMPARE(after.st_gid, gid_t(65534));
+    QCOMPARE(after.st_mode & 07777, mode_t(0604));
+}
+
+void TestPanelSettings::staleLeftOversOfSavesAreRemovedAndNothingElse()
+{
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.settingsPath(), DefaultFile));
+    const auto make = [&dir](const char *name, const char *kind, bool old) {
+        const QByteArray path = QFile::encodeName(dir.filePath(QString::fromLatin1(name)));
+        if (qstrcmp(kind, "dir") == 0)
+            QVERIFY(::mkdir(path.constData(), 0700) == 0);
+        else if (qstrcmp(kind, "link") == 0)
+            QVERIFY(::symlink("pigmora.ini", path.constData()) == 0);
+        else
+            QVERIFY(writeFile(QFile::decodeName(path), " 1 \r\n"));
+        if (qstrcmp(kind, "foreign") == 0)
+            QVERIFY(::chown(path.constData(), 65534, 65534) == 0);
+        // Two hours untouched, or one minute.
+        const struct timespec when[2] = {{::time(nullptr) - (old ? 7200 : 60), 0},
+                                         {::time(nullptr) - (old ? 7200 : 60), 0}};
+        QVERIFY(::utimensat(AT_FDCWD, path.constData(), when, AT_SYMLINK_NOFOLLOW) == 0);
+    };
+    make("pigmora.ini.Ab3xZ9", "file", true);
+    make("pigmora.ini.000000", "file", true);
+    make("pigmora.ini.recent", "file", false);
+    make("pigmora.ini.abc", "file", true);
+    make("pigmora.ini.abc-ef", "file", true);
+    make("pigmora.ini.abcdefg", "file", true);
+    make("pigmora.ini.folder", "dir", true);
+    make("pigmora.ini.linkto", "link", true);
+    make("other.ini.Ab3xZ9", "file", true);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        make("pigmora.ini.nobody", "foreign", true);
+    {
+        panel::Form1 form;
+        form.Load();
+        QVERIFY(settings::savePanel(form));
+    }
+    QStringList kept = {"other.ini.Ab3xZ9",   "pigmora.ini",         "pigmora.ini.abc",
+                        "pigmora.ini.abc-ef", "pigmora.ini.abcdefg", "pigmora.ini.folder",
+                        "pigmora.ini.linkto", "pigmora.ini.recent"};
+    if (root)
+        kept << "pigmora.ini.nobody";
+    kept.sort();
+    QCOMPARE(entriesOf(dir.path()), kept);
 }
 
 void TestPanelSettings::pathsThatAreNotRegularFilesAreNeverReplaced_data()

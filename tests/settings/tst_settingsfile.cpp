@@ -41,6 +41,8 @@ private Q_SLOTS:
     void parsesFiles();
     void readsBackWhatItWrites_data();
     void readsBackWhatItWrites();
+    void neverWritesALineBreakInsideALine_data();
+    void neverWritesALineBreakInsideALine();
 };
 
 // -1 stands for a line that is skipped, leaving its slider as it was.
@@ -271,6 +273,38 @@ void TestSettingsFile::readsBackWhatItWrites()
 {
     QFETCH(SettingsRecord, record);
     QCOMPARE(settings::parseSettings(settings::writeSettings(record)), record);
+}
+
+void TestSettingsFile::neverWritesALineBreakInsideALine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("LF at the end") << "fff\n"
+                                   << "fff";
+    QTest::newRow("CR LF inside") << "ab\r\ncd"
+                                  << "abcd";
+    QTest::newRow("CR alone") << "\rx"
+                              << "x";
+    QTest::newRow("only breaks") << "\r\n\n\r"
+                                 << "";
+}
+
+void TestSettingsFile::neverWritesALineBreakInsideALine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    SettingsRecord r = settings::defaultSettings();
+    r.backCode = r.textCode = r.backName = r.textName = text;
+    const QByteArray file = settings::writeSettings(r);
+    QCOMPARE(file.count('\n'), 10);
+    QCOMPARE(file.count('\r'), 10);
+    const QByteArrayList lines = file.split('\n');
+    for (int n = 6; n < 10; ++n)
+        QCOMPARE(lines[n], written.toUtf8() + '\r');
+    // The channels stay in their places too.
+    const SettingsRecord back = settings::parseSettings(file);
+    QCOMPARE(back.backRed, 255);
+    QCOMPARE(back.textBlue, 0);
 }
 
 QTEST_APPLESS_MAIN(TestSettingsFile)

@@ -296,6 +296,12 @@ void InterfaceTextTest::captionsAreInTheChosenLanguage_data()
     row("main", "Label8", "BLACK", "BLACK");
     row("main", "Command2", "Info", "Info");
     row("bar", "Label1", "P  I  G  M  O  R  A    B  A  R", "P  I  G  M  O  R  A    B  A  R");
+    // What a screen reader says.
+    row("main", "HScroll1 name", "背景色 赤", "Background red");
+    row("main", "Text4 name", "文字色のコード", "Text colour code");
+    row("main", "Command4 name", "保存して閉じる", "Save and close");
+    row("bar", "Command2 name", "保存して終了", "Save and quit");
+    row("bar", "Command1 name", "メイン画面に戻る", "Back to the main window");
     row("about", "frmAbout", "pigmoraのﾊﾞｰｼﾞｮﾝ情報", "About pigmora");
     row("about", "lblTitle", "pigmora", "pigmora");
     row("about", "Label1", "Webページの配色を選ぶ道具です。\n無保証です。ご自由にどうぞ。",
@@ -309,12 +315,18 @@ void InterfaceTextTest::captionsAreInTheChosenLanguage()
     QFETCH(QString, japanese);
     QFETCH(QString, english);
 
+    // "Command4 name" stands for the accessible name of Command4.
+    const bool name = control.endsWith(u" name");
+    if (name)
+        control.chop(5);
     QWidget *w = open(window);
     QVERIFY(w);
     QWidget *c = w->objectName() == control ? w : w->findChild<QWidget *>(control);
     QVERIFY2(c, qPrintable(control));
     QString shown;
-    if (c->isWindow())
+    if (name)
+        shown = c->accessibleName();
+    else if (c->isWindow())
         shown = c->windowTitle();
     else if (auto *label = qobject_cast<QLabel *>(c))
         shown = label->text();
@@ -334,7 +346,7 @@ void InterfaceTextTest::noTextIsLeftInTheOtherLanguage_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("designHasJapanese");
     QTest::newRow("main window") << QStringLiteral("main") << true;
-    QTest::newRow("compact bar") << QStringLiteral("bar") << false;
+    QTest::newRow("compact bar") << QStringLiteral("bar") << true;
     QTest::newRow("about box") << QStringLiteral("about") << true;
 }
 

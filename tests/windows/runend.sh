@@ -2,7 +2,7 @@
 # Drives the real program under the X server that with-xvfb.sh started: the run goes on
 # while the main window is only hidden behind the compact bar, ends with the bar's "X",
 # and goes on after the main window's close button while the about box is open, until
-# the box is closed.
+# the box is closed. A save that failed ends the run with a non-zero status.
 #   runend.sh PIGMORA-BINARY
 set -euo pipefail
 # The about box is found by its Japanese title: xdotool needs a UTF-8 locale to match
@@ -21,8 +21,9 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Starts the program in the directory $1, or in $work.
 start() {
-  (cd "$work" && exec "$bin") &
+  (cd "${1:-$work}" && exec "$bin") &
   app=$!
   main=$(timeout 20 xdotool search --sync --onlyvisible --name '^PIGMORA$' | head -n1)
   [ -n "$main" ] || fail "the main window did not appear"
@@ -33,19 +34,39 @@ click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
 alive() { kill -0 "$app" 2>/dev/null; }
 
-# Waits up to ten seconds for the program to end by itself and checks that it ended well.
-waitForEnd() {
+# Waits up to ten seconds for the program to end by itself and sets status to its exit
+# status.
+waitForExit() {
   for _ in $(seq 1 100); do
     if ! alive; then
-      local status=0
+      status=0
       wait "$app" || status=$?
       app=
-      [ "$status" = 0 ] || fail "the program ended with status $status $1"
       return
     fi
     sleep 0.1
   done
   fail "the run did not end $1"
+}
+
+# Waits for the end and checks that the program ended well.
+waitForEnd() {
+  waitForExit "$1"
+  [ "$status" = 0 ] || fail "the program ended with status $status $1"
+}
+
+# Waits for the end and checks that the program reported a failure.
+waitForFailure() {
+  waitForExit "$1"
+  [ "$status" = 1 ] || fail "the program ended with status $status $1, not 1"
+}
+
+# The message box titled with the application title; Enter closes it.
+confirmMessage() {
+  local box
+  box=$(timeout 20 xdotool search --sync --onlyvisible --name '^pigmora$' | head -n1)
+  [ -n "$box" ] || fail "no message box appeared $1"
+  xdotool key --clearmodifiers Return
 }
 
 mainVisible() { xdotool search --onlyvisible --name '^PIGMORA$' >/dev/null 2>&1; }
@@ -102,3 +123,20 @@ xdotool search --onlyvisible --name 'ﾊﾞｰｼﾞｮﾝ情報' >/dev/null || 
 click "$about" 186 18                     # "OK"
 waitForEnd "after the about box's OK"
 echo "ok: the about box keeps the run going after the main window closed"
+
+# A settings file that cannot be written (here a folder stands in its place): the close
+# button tells the user, and the run ends with status 1, by the main window's button as
+# by the bar's "X".
+unsaved="$work/unsaved"
+mkdir -p "$unsaved/pigmora.ini"
+start "$unsaved"
+click "$main" 132 464                     # "閉じる"
+confirmMessage "after the close button"
+waitForFailure "after a failed save by the close button"
+start "$unsaved"
+click "$main" 8 464                       # "<"
+bar=$(findBar)
+click "$bar" 8 448                        # "X"
+confirmMessage "after the bar's X"
+waitForFailure "after a failed save by the bar's X"
+echo "ok: a failed save ends the run with status 1"

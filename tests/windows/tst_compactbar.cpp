@@ -5,6 +5,7 @@
 #include "tools/memolauncher.h"
 #include "windows/form2.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void hidingAndRestoringKeepsTheRunGoingUntilX();
     void restoreThenCloseButtonEndsTheRun();
     void memoOnTheBarLeavesTheWindowsAsTheyAre();
+    void screenReadersCanTellTheButtonsApart();
 
 private:
     std::unique_ptr<WorkDirectory> m_dir;
@@ -334,10 +336,7 @@ void CompactBarTest::xWritesTheSameTenLinesAsTheCloseButton()
         return;
     QVERIFY(messages.messages.isEmpty());
 
-    // Until the settings file is written by the save, neither path leaves a file to
-    // compare; the run-end checks above hold already.
-    if (closeSaved.isEmpty() && barSaved.isEmpty())
-        QSKIP("the save writes no settings file yet");
+    QVERIFY(!closeSaved.isEmpty());
     QCOMPARE(closeStart, barStart);
     QCOMPARE(barSaved, closeSaved);
     QCOMPARE(barSaved.count('\n'), 10);
@@ -451,6 +450,24 @@ void CompactBarTest::memoOnTheBarLeavesTheWindowsAsTheyAre()
     QVERIFY(!form.isVisible());
     QCOMPARE(ended.count(), 0);
     QCOMPARE(settingsFile(), before);
+}
+
+void CompactBarTest::screenReadersCanTellTheButtonsApart()
+{
+    Form1 form;
+    form.Show();
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    Form2 *bar = loadedBar();
+    QVERIFY(bar);
+    const auto name = [](QWidget *w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(bar->Label1), QStringLiteral("PIGMORA BAR"));
+    QCOMPARE(name(bar->Command3), QStringLiteral("メモ"));
+    QCOMPARE(name(bar->Command2), QStringLiteral("保存して終了"));
+    QCOMPARE(name(bar->Command1), QStringLiteral("メイン画面に戻る"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(bar->Command2)->role(), QAccessible::Button);
+    bar->Command1_Click();
 }
 
 PIGMORA_TEST_MAIN(CompactBarTest)
