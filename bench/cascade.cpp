@@ -1,19 +1,23 @@
 // What one change costs in the main window, offscreen: a slider moved by one step of a
-// drag (value label, preview colour, name label, code box, code entry, colour-name
-// lookup), and a complete code arriving in the background code box (the Change that the
-// sixth typed digit raises, which moves the three sliders and runs their cascades
-// nested). Each is read against its floor: the same visible updates done by plain Qt
-// widgets with no form runtime and no cascade.
+// drag (value label, preview colour, contrast line, name label, code box, code entry,
+// colour-name lookup), and a complete code arriving in the background code box (the
+// Change that the sixth typed digit raises, which moves the three sliders and runs their
+// cascades nested). Each is read against its floor: the same visible updates done by
+// plain Qt widgets with no form runtime and no cascade. Two more cases, for context: the
+// contrast line alone (judging a pair and writing its two lines), and the four proposals
+// its menu works out when it opens (one change there is one opening).
 //
 //   bench_cascade [--changes N] [--rounds R] [--only CASE]
 //
-// Prints "CASE_ns X" for the cases slider, code, floor_slider and floor_code: the median
-// over R rounds of the GUI thread's CPU time per change, each round N changes. With
+// Prints "CASE_ns X" for the cases slider, code, floor_slider, floor_code, contrast_line
+// and proposals: the median over R rounds of the GUI thread's CPU time per change, each
+// round N changes (N / 100 for the proposals). With
 // --only, runs one round of one case through measuredChanges(), which nothing else calls,
 // so that callgrind can count exactly those changes:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredChanges*'
 //            bench_cascade --only slider --changes 1000
 
+#include "contrast/passingcolour.h"
 #include "panel/form1.h"
 #include "platform/designfont.h"
 
@@ -121,7 +125,7 @@ double median(std::vector<double> v)
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: bench_cascade [--changes N] [--rounds R] "
-                         "[--only slider|code|floor_slider|floor_code]\n");
+                         "[--only slider|code|floor_slider|floor_code|contrast_line|proposals]\n");
     std::exit(2);
 }
 
@@ -185,7 +189,27 @@ int main(int argc, char *argv[])
         floor.show(r, g, b, code);
     };
 
-    const char *order[] = {"slider", "code", "floor_slider", "floor_code"};
+    steps["contrast_line"] = [&](int i) {
+        const int v = sliderValue(i);
+        form.ContrastLine1->showPair({v, 255 - v, v / 2}, {255, 187, 204}, {12, 400});
+    };
+    steps["proposals"] = [&](int i) {
+        // What the menu works out for a pair that passes nothing: text and background,
+        // AA and AAA.
+        const contrast::Srgb8 text{(i * 7) % 64 + 96, 120, 140}, back{250, 240, 230};
+        for (double minimum : {4.5, 7.0}) {
+            (void)contrast::nearestPassingColour(text, back, minimum);
+            (void)contrast::nearestPassingColour(back, text, minimum);
+        }
+    };
+
+    const char *order[] = {"slider",     "code",          "floor_slider",
+                           "floor_code", "contrast_line", "proposals"};
+    // An opening of the menu costs far more than a change; fewer of them keep the round
+    // short.
+    auto countOf = [&](const std::string &name) {
+        return name == "proposals" ? std::max(1, changes / 100) : changes;
+    };
     if (!only.empty() && !steps.count(only))
         usage();
 
@@ -198,7 +222,7 @@ int main(int argc, char *argv[])
 
     if (!only.empty()) {
         warmUp(steps[only]);
-        measuredChanges(steps[only], next, changes);
+        measuredChanges(steps[only], next, countOf(only));
         return 0;
     }
 
@@ -209,10 +233,11 @@ int main(int argc, char *argv[])
     // all of them alike. Painting happens between rounds, outside the timing.
     for (int round = 0; round < rounds; ++round) {
         for (const char *name : order) {
+            const int count = countOf(name);
             const double start = threadCpuNs();
-            measuredChanges(steps[name], next, changes);
-            perChange[name].push_back((threadCpuNs() - start) / changes);
-            next += changes;
+            measuredChanges(steps[name], next, count);
+            perChange[name].push_back((threadCpuNs() - start) / count);
+            next += count;
             QApplication::processEvents();
         }
     }

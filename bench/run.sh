@@ -176,8 +176,8 @@ measure_cascade() {
 
   local case label t f
   for case in slider code; do
-    label="one slider change, whole cascade"
-    [ "$case" = code ] && label="one typed code, whole cascade"
+    label="one slider change, whole cascade with the contrast line"
+    [ "$case" = code ] && label="one typed code, whole cascade with the contrast line"
     t=$(calc "${ns[$case]} / 1000")
     f=$(calc "${ns[floor_$case]} / 1000")
     row "$label (us CPU)" "$(fmt "$t" %.1f)" "$(fmt "$f" %.1f)" "$(fmt "$(calc "$t / $f")" %.2f)" \
@@ -188,6 +188,12 @@ measure_cascade() {
           "$(fmt "$(calc "${instructions[$case]} / ${instructions[floor_$case]}")" %.2f)" "-" "-"
     fi
   done
+  # Context, no budget: the contrast line's own share of a change, and the proposals
+  # worked out when its menu opens (not part of any cascade).
+  row "  context: the contrast line alone, per change (us CPU)" \
+      "$(fmt "$(calc "${ns[contrast_line]} / 1000")" %.1f)" "-" "-" "-" "-"
+  row "  context: the four proposals, when the menu opens (ms CPU)" \
+      "$(fmt "$(calc "${ns[proposals]} / 1000000")" %.2f)" "-" "-" "-" "-"
 }
 
 # The screen dropper: from the click on its button to the overlay's first frame with the

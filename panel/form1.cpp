@@ -108,13 +108,16 @@ Form1::Form1(QWidget *parent)
     setFont(designFont(9));
     // The size is the client area; the window system adds its frame around it. A fixed
     // size gives the fixed single border, and no maximise button is offered.
-    setClientSizeTwips(2400, 7110);
+    // The window grows at the bottom by the contrast line; the design above it is as
+    // it was.
+    setClientSizeTwips(2400, 7110 + ContrastLine::HeightTwips);
     setPlaceTwips(45, 330);
 
     buildControls();
     nameControlsForScreenReaders(*this);
     wireEvents();
     wireHelpMessages();
+    showContrast();
     HScroll1->setFocus();
 }
 
@@ -188,6 +191,9 @@ void Form1::buildControls()
     Command5 = makeButton(this, tr("MEMO"), 840, 6840, 690, 255, gothic9);
     Command4 = makeButton(this, tr("閉じる"), 1560, 6840, 853, 255, gothic9);
 
+    ContrastLine1 = new ContrastLine(this);
+    placeTwips(ContrastLine1, 0, 7110, 2400, ContrastLine::HeightTwips);
+
     // Every control carries its design name as its object name.
     const std::pair<QWidget *, const char *> names[] = {
         {Frame1, "Frame1"},     {Label1, "Label1"},     {Label2, "Label2"},
@@ -204,7 +210,7 @@ void Form1::buildControls()
         {Line1, "Line1"},       {Label9, "Label9"},     {Command1, "Command1"},
         {Text1, "Text1"},       {Command6, "Command6"}, {Label10, "Label10"},
         {Text3, "Text3"},       {Command3, "Command3"}, {Command2, "Command2"},
-        {Command5, "Command5"}, {Command4, "Command4"},
+        {Command5, "Command5"}, {Command4, "Command4"}, {ContrastLine1, "ContrastLine1"},
     };
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1String(name));
@@ -215,6 +221,8 @@ void Form1::buildControls()
                         Command3, Command2, Command5, Command4};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+    // The contrast line's button comes last, under the design.
+    setTabOrder(Command4, ContrastLine1->passButton);
 }
 
 void Form1::wireEvents()
@@ -235,6 +243,8 @@ void Form1::wireEvents()
     connect(Command4, &CommandButton::Click, this, &Form1::Command4_Click);
     connect(Command5, &CommandButton::Click, this, &Form1::Command5_Click);
     connect(Command6, &CommandButton::Click, this, &Form1::Command6_Click);
+    connect(ContrastLine1, &ContrastLine::proposalChosen, this,
+            &Form1::ContrastLine1_ProposalChosen);
 }
 
 void Form1::wireHelpMessages()
@@ -260,6 +270,8 @@ void Form1::Form_Load()
 {
     // The restored assignments raise the usual notifications.
     settings::restorePanel(*this);
+    // A restored file holding the design values moves no slider: judge the pair once.
+    showContrast();
     Text1->setText(tr("文字の入力"));
     Text3->setText(tr("文字の出力"));
     //: The preview's design font, by the name its users know it by.
@@ -329,6 +341,7 @@ void Form1::SCBER123()
 {
     const Group g = backgroundGroup();
     Text3->setBackColor(rgbToColourValue(g.red->Value(), g.green->Value(), g.blue->Value()));
+    showContrast();
     Label7->setCaption(composeCode(g));
     Text3->setText(Text1->Text());
     // Raises Text2's Change whenever the box held another text, even one differing only
@@ -342,6 +355,7 @@ void Form1::SCBER456()
 {
     const Group g = textGroup();
     Text3->setForeColor(rgbToColourValue(g.red->Value(), g.green->Value(), g.blue->Value()));
+    showContrast();
     Label8->setCaption(composeCode(g));
     Text3->setText(Text1->Text());
     Text4->setText(Label8->Caption().right(6));
@@ -444,9 +458,18 @@ void Form1::COLORNAME()
     LABELX = colourNameFor(LABELX);
 }
 
+void Form1::showContrast()
+{
+    ContrastLine1->showPair({HScroll4->Value(), HScroll5->Value(), HScroll6->Value()},
+                            {HScroll1->Value(), HScroll2->Value(), HScroll3->Value()},
+                            ContrastLine::textSizeOf(Text3->font()));
+}
+
 void Form1::Command1_Click()
 {
     tools::chooseFont(*this, fontDialog());
+    // Whatever the chooser applied, a cancel or a step that failed included.
+    showContrast();
 }
 
 void Form1::Command2_Click()
@@ -481,6 +504,12 @@ void Form1::Command5_Click()
 void Form1::Command6_Click()
 {
     tools::Form3::Start(*this);
+}
+
+void Form1::ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString &code)
+{
+    // Entered like a typed code: the sliders move and the colour is named as usual.
+    (side == ContrastLine::Side::Text ? Text4 : Text2)->setText(code);
 }
 
 } // namespace panel

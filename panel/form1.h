@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/contrastline.h"
 #include "platform/commandbutton.h"
 #include "platform/form.h"
 #include "platform/frame.h"
@@ -59,6 +60,9 @@ public:
     platform::CommandButton *Command5;
     platform::CommandButton *Command4;
 
+    // Under the design: the contrast of the pair the sliders hold.
+    ContrastLine *ContrastLine1;
+
     // Module state shared by the colour routines and the font chooser.
     QString F_NAME;
     QString LABELX;
@@ -70,6 +74,8 @@ public:
     void SCBER456();
     // Turns the code in LABELX into its colour name, or leaves it as it is.
     void COLORNAME();
+    // Judges the pair the six sliders hold for the preview's font, on the contrast line.
+    void showContrast();
 
     // Event handlers, one per control and event.
     void HScroll1_Change();
@@ -88,6 +94,7 @@ public:
     void Command4_Click();
     void Command5_Click();
     void Command6_Click();
+    void ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString &code);
 
 protected:
     void Form_Load() override;

@@ -2,6 +2,73 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>panel::ContrastLine</name>
+    <message>
+        <source>大きい文字</source>
+        <translation>large text</translation>
+    </message>
+    <message>
+        <source>通常の文字</source>
+        <translation>body text</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>pass</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>fail</translation>
+    </message>
+    <message>
+        <source>コントラスト</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>提案</source>
+        <translation>Fix</translation>
+    </message>
+    <message>
+        <source>合格する色の提案</source>
+        <translation>Suggest colours that pass</translation>
+    </message>
+    <message>
+        <source>文字色か背景色を、色相を保って明るさだけ変え、AA または AAA に合格する最も近い色にします。CSS としてコピーもできます。</source>
+        <translation>Changes the text or background colour to the nearest one that passes AA or AAA, keeping its hue and changing only its lightness. Can also copy the pair as CSS.</translation>
+    </message>
+    <message>
+        <source>コントラスト比 %1 対 1、AA %2、AAA %3</source>
+        <extracomment>%1 is the ratio, %2 and %3 the words for pass or fail.</extracomment>
+        <translation>Contrast ratio %1 to 1, AA %2, AAA %3</translation>
+    </message>
+    <message>
+        <source>APCA コントラスト Lc %1、基準 %2 に%3、%4</source>
+        <extracomment>%1 is Lc, %2 the level it is judged against, %3 the word for pass or fail, %4 the text size.</extracomment>
+        <translation>APCA contrast Lc %1, %3 at level %2, %4</translation>
+    </message>
+    <message>
+        <source>文字色</source>
+        <translation>Text colour</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>%1 %2: 合格済み</source>
+        <extracomment>%1 is the side (text or background colour), %2 the level (AA or AAA).</extracomment>
+        <translation>%1 %2: passes already</translation>
+    </message>
+    <message>
+        <source>%1 %2: この色相では届きません</source>
+        <extracomment>%1 is the side (text or background colour), %2 the level (AA or AAA).</extracomment>
+        <translation>%1 %2: out of reach at this hue</translation>
+    </message>
+    <message>
+        <source>CSS としてコピー</source>
+        <translation>Copy as CSS</translation>
+    </message>
+</context>
+<context>
     <name>panel::Form1</name>
     <message>
         <source>背景色</source>

@@ -18,7 +18,8 @@ id=$(timeout 20 xdotool search --sync --onlyvisible --name '^PIGMORA$' | head -n
 geometry=$(xwininfo -id "$id")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-[ "$width" = 160 ] && [ "$height" = 474 ] || fail "client area is ${width}x${height}, not 160x474"
+# The design's 160 x 474 and the contrast line of 40 pixels under it.
+[ "$width" = 160 ] && [ "$height" = 514 ] || fail "client area is ${width}x${height}, not 160x514"
 
 # The close button "閉じる" sits at 1560, 6840 twips, 853 x 255: its middle in pixels.
 xdotool mousemove --window "$id" 132 464 click 1
@@ -30,4 +31,4 @@ if kill -0 "$app" 2>/dev/null; then fail "the close button did not end the run";
 wait "$app" && rc=0 || rc=$?
 app=
 [ "$rc" = 0 ] || fail "exit status $rc"
-echo "PASS: window 160x474, close button ends the run"
+echo "PASS: window 160x514, close button ends the run"

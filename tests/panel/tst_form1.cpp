@@ -126,8 +126,9 @@ void TestForm1::cleanup()
 void TestForm1::opensWithItsCaptionSizeAndFocus()
 {
     QCOMPARE(form->windowTitle(), QStringLiteral("PIGMORA"));
-    // The client area is the design size; the border is fixed and cannot be maximised.
-    QCOMPARE(form->size(), QSize(160, 474));
+    // The client area is the design size with the contrast line, 40 pixels, below it;
+    // the border is fixed and cannot be maximised.
+    QCOMPARE(form->size(), QSize(160, 514));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!form->windowIcon().isNull());
@@ -351,7 +352,7 @@ void TestForm1::focusMovesInTheLayoutOrder()
     const QStringList expected = {"HScroll2", "HScroll3", "Text2",    "HScroll4", "HScroll5",
                                   "HScroll6", "Text4",    "Command1", "Text1",    "Command6",
                                   "Text3",    "Command3", "Command2", "Command5", "Command4",
-                                  "HScroll1"};
+                                  "ContrastPass", "HScroll1"};
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -749,7 +750,8 @@ void TestForm1::everyFocusableControlHasItsOwnName()
         QVERIFY2(!names.contains(name), qPrintable(name));
         names << name;
     }
-    QCOMPARE(names.size(), 16);
+    // The sixteen of the design and the contrast line's button.
+    QCOMPARE(names.size(), 17);
 }
 
 void TestForm1::closeButtonUnloadsAndEndsTheRun()

@@ -1,5 +1,6 @@
 #include "panel/form1.h"
 #include "platform/fontdialog.h"
+#include "support/fontdialoganswer.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
@@ -22,35 +23,6 @@ using panel::Form1;
 
 namespace {
 
-// Waits for the next modal dialog and hands it to the answer, once. Whatever the answer
-// does, the dialog is closed afterwards, so a failed check cannot leave the test
-// blocked inside the dialog.
-class ModalAnswer : public QObject
-{
-public:
-    explicit ModalAnswer(std::function<void(QFontDialog *)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            m_timer.stop();
-            answered = true;
-            m_answer(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        m_timer.start();
-    }
-
-    bool answered = false;
-
-private:
-    std::function<void(QFontDialog *)> m_answer;
-    QTimer m_timer;
-};
-
 QCheckBox *effectBox(QFontDialog *dialog, const QString &name)
 {
     for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
@@ -71,22 +43,6 @@ void tick(QCheckBox *box)
     const bool was = box->isChecked();
     QTest::mouseClick(box, Qt::LeftButton, {}, square.center());
     QCOMPARE(box->isChecked(), !was);
-}
-
-// A font of the family in one of its own styles ("Book", "Bold Italic"): the dialog
-// shows the style of that name, where a bare weight may match none of the family's.
-QFont styledFont(const QString &family, const QString &style, int size)
-{
-    QFont font(family, size);
-    font.setStyleName(style);
-    return font;
-}
-
-void clickButton(QFontDialog *dialog, QDialogButtonBox::StandardButton which)
-{
-    auto *buttons = dialog->findChild<QDialogButtonBox *>();
-    QVERIFY(buttons);
-    QTest::mouseClick(buttons->button(which), Qt::LeftButton);
 }
 
 // A font dialog that answers at once: for a choice the real dialog cannot give.

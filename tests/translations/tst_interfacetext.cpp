@@ -3,6 +3,7 @@
 // with no locale at all, where the windows show the Japanese design. In both, every
 // caption fits its control. PIGMORA_EXPECTED_LANGUAGE ("en" or "ja") says which run
 // this is, so a run under the wrong locale fails instead of testing the other language.
+#include "panel/contrastline.h"
 #include "panel/form1.h"
 #include "platform/apptitle.h"
 #include "platform/designfont.h"
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStyleOptionButton>
@@ -202,6 +204,7 @@ private Q_SLOTS:
     void noTextIsLeftInTheOtherLanguage();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
+    void theProposalsMenuIsInTheChosenLanguage();
     void messagesAreInTheChosenLanguage_data();
     void messagesAreInTheChosenLanguage();
     void theSaveFailureIsToldInTheChosenLanguage();
@@ -372,13 +375,40 @@ void InterfaceTextTest::noTextIsLeftInTheOtherLanguage()
 
 void InterfaceTextTest::captionsFitTheirControls_data()
 {
-    noTextIsLeftInTheOtherLanguage_data();
+    QTest::addColumn<QString>("window");
+    // A pair and a preview size for the contrast line, the longest figures it shows; empty
+    // and 0 leave the panel as it started.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<int>("points");
+    QTest::newRow("main window") << QStringLiteral("main") << QString() << QString() << 0;
+    QTest::newRow("main window, grey on white, failing")
+        << QStringLiteral("main") << QStringLiteral("777777") << QStringLiteral("FFFFFF") << 0;
+    QTest::newRow("main window, white on black")
+        << QStringLiteral("main") << QStringLiteral("FFFFFF") << QStringLiteral("000000") << 0;
+    QTest::newRow("main window, white on black, large text")
+        << QStringLiteral("main") << QStringLiteral("FFFFFF") << QStringLiteral("000000") << 20;
+    QTest::newRow("compact bar") << QStringLiteral("bar") << QString() << QString() << 0;
+    QTest::newRow("about box") << QStringLiteral("about") << QString() << QString() << 0;
 }
 
 void InterfaceTextTest::captionsFitTheirControls()
 {
     QFETCH(QString, window);
+    QFETCH(QString, text);
+    QFETCH(QString, background);
+    QFETCH(int, points);
 
+    if (!text.isEmpty()) {
+        m_form->Text4->setText(text);
+        m_form->Text2->setText(background);
+    }
+    if (points > 0) {
+        QFont font = m_form->Text3->font();
+        font.setPointSize(points);
+        m_form->Text3->setFont(font);
+        m_form->showContrast();
+    }
     QWidget *w = open(window);
     QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -395,6 +425,31 @@ void InterfaceTextTest::captionsFitTheirControls()
     }
     QVERIFY(checked > 0);
     QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u'\n')));
+}
+
+void InterfaceTextTest::theProposalsMenuIsInTheChosenLanguage()
+{
+    m_form->Text4->setText(QStringLiteral("777777"));
+    m_form->Text2->setText(QStringLiteral("FFFFFF"));
+    QTest::mouseClick(m_form->ContrastLine1->passButton, Qt::LeftButton);
+    auto *menu = m_form->ContrastLine1->findChild<QMenu *>(QStringLiteral("ContrastMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList entries;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            entries << action->text();
+    }
+    menu->close();
+    QCOMPARE(entries.size(), 5);
+    if (inEnglish()) {
+        QCOMPARE(entries.first(), QStringLiteral("Text colour AA: #767676 (4.54:1)"));
+        QCOMPARE(entries.last(), QStringLiteral("Copy as CSS"));
+        QVERIFY2(!hasJapanese(entries.join(u'\n')), qPrintable(entries.join(u'\n')));
+    } else {
+        QCOMPARE(entries.first(), QStringLiteral("文字色 AA: #767676 (4.54:1)"));
+        QCOMPARE(entries.last(), QStringLiteral("CSS としてコピー"));
+    }
 }
 
 void InterfaceTextTest::messagesAreInTheChosenLanguage_data()

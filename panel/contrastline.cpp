@@ -1,0 +1,266 @@
+#include "panel/contrastline.h"
+
+#include "contrast/passingcolour.h"
+#include "platform/commandbutton.h"
+#include "platform/designfont.h"
+#include "platform/label.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QStringBuilder>
+#include <algorithm>
+#include <cmath>
+
+namespace panel {
+
+using contrast::Srgb8;
+using contrast::WcagLevel;
+
+namespace {
+
+// The marks are ones the window's Japanese face has (✗ is not among them): a mark from
+// another face would cost a font fallback the first time it is drawn. They are the same
+// in every language.
+const QString Pass = QStringLiteral("✓");
+const QString Fail = QStringLiteral("×");
+const QString ProposalEntry = QStringLiteral("%1 %2: #%3 (%4:1)");
+
+// Every text the line shows, in one place, translated once, when the first line is made:
+// the line is rewritten on every step of a drag.
+struct Texts
+{
+    QString largeText = ContrastLine::tr("大きい文字");
+    QString normalText = ContrastLine::tr("通常の文字");
+    QString passWord = ContrastLine::tr("合格");
+    QString failWord = ContrastLine::tr("不合格");
+    QString lineName = ContrastLine::tr("コントラスト");
+    QString buttonCaption = ContrastLine::tr("提案");
+    QString buttonName = ContrastLine::tr("合格する色の提案");
+    QString buttonDescription =
+        ContrastLine::tr("文字色か背景色を、色相を保って明るさだけ変え、AA または AAA に合格する"
+                         "最も近い色にします。CSS としてコピーもできます。");
+    // What a screen reader says for each line: the figures with words for the verdicts.
+    //: %1 is the ratio, %2 and %3 the words for pass or fail.
+    QString ratioSpoken = ContrastLine::tr("コントラスト比 %1 対 1、AA %2、AAA %3");
+    //: %1 is Lc, %2 the level it is judged against, %3 the word for pass or fail, %4
+    //: the text size.
+    QString apcaSpoken = ContrastLine::tr("APCA コントラスト Lc %1、基準 %2 に%3、%4");
+    // The sides of the proposals menu.
+    QString textSide = ContrastLine::tr("文字色");
+    QString backgroundSide = ContrastLine::tr("背景色");
+    //: %1 is the side (text or background colour), %2 the level (AA or AAA).
+    QString alreadyPasses = ContrastLine::tr("%1 %2: 合格済み");
+    //: %1 is the side (text or background colour), %2 the level (AA or AAA).
+    QString noColour = ContrastLine::tr("%1 %2: この色相では届きません");
+    QString copyCss = ContrastLine::tr("CSS としてコピー");
+};
+
+const Texts &texts()
+{
+    static const Texts t;
+    return t;
+}
+
+// The shortcut of the copy: Ctrl+C stays the text boxes' own copy.
+const QKeySequence CopyCssShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+
+QString code(Srgb8 c)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(c.red, 2, 16, QLatin1Char('0'))
+        .arg(c.green, 2, 16, QLatin1Char('0'))
+        .arg(c.blue, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// The ratio as shown: cut to two decimals, never rounded up. Written out by hand: this
+// runs on every step of a drag, and a general number format costs more than the rest
+// of the line together.
+QString ratioText(double ratio)
+{
+    const int h = contrast::ratioInHundredths(ratio);
+    const char digits[] = {'.', char('0' + h / 10 % 10), char('0' + h % 10)};
+    return QString::number(h / 100) + QLatin1String(digits, 3);
+}
+
+QString mark(bool pass)
+{
+    return pass ? Pass : Fail;
+}
+
+QString word(bool pass)
+{
+    return pass ? texts().passWord : texts().failWord;
+}
+
+QString levelName(WcagLevel level)
+{
+    return level == WcagLevel::AA ? QStringLiteral("AA") : QStringLiteral("AAA");
+}
+
+} // namespace
+
+ContrastLine::ContrastLine(QWidget *parent) : QWidget(parent)
+{
+    setFont(platform::designFont(9));
+    setAccessibleName(texts().lineName);
+
+    ratioLabel = new platform::Label({}, this);
+    apcaLabel = new platform::Label({}, this);
+    for (platform::Label *label : {ratioLabel, apcaLabel})
+        label->setWordWrap(false);
+    ratioLabel->setObjectName(QStringLiteral("ContrastRatio"));
+    apcaLabel->setObjectName(QStringLiteral("ContrastApca"));
+
+    passButton = new platform::CommandButton(texts().buttonCaption, this);
+    passButton->setObjectName(QStringLiteral("ContrastPass"));
+    passButton->setFont(platform::designFont(8.25));
+    passButton->setAccessibleName(texts().buttonName);
+    passButton->setAccessibleDescription(texts().buttonDescription);
+    passButton->setToolTip(texts().buttonDescription);
+
+    copyCssAction = new QAction(texts().copyCss, this);
+    copyCssAction->setShortcut(CopyCssShortcut);
+    copyCssAction->setShortcutContext(Qt::WindowShortcut);
+    // On the line itself, so that the shortcut works whenever the window is active.
+    addAction(copyCssAction);
+
+    connect(passButton, &platform::CommandButton::Click, this, &ContrastLine::passButton_Click);
+    connect(copyCssAction, &QAction::triggered, this, &ContrastLine::copyCssAction_Triggered);
+
+    // The same menu on a right click anywhere on the line.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { menu()->popup(mapToGlobal(at)); });
+
+    showPair(m_text, m_background, m_size);
+}
+
+void ContrastLine::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Laid out by hand, as the window's own controls are: the ratio on the first line
+    // with the button at its right, the APCA figure and the text size on the second.
+    constexpr int Margin = 2;
+    const int lineHeight = QFontMetrics(font()).height();
+    const int buttonWidth =
+        QFontMetrics(passButton->font()).horizontalAdvance(texts().buttonCaption) + 10;
+    const int top = std::max(0, (height() - 2 * lineHeight - 2) / 2);
+    ratioLabel->setGeometry(Margin, top, width() - buttonWidth - 3 * Margin, lineHeight);
+    passButton->setGeometry(width() - buttonWidth - Margin, top, buttonWidth, lineHeight + 1);
+    apcaLabel->setGeometry(Margin, top + lineHeight + 2, width() - 2 * Margin, lineHeight);
+}
+
+contrast::TextSize ContrastLine::textSizeOf(const QFont &font)
+{
+    // A font measured in pixels: 96 of them to the inch, as the web counts them.
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
+    return {points, font.weight()};
+}
+
+void ContrastLine::showPair(Srgb8 text, Srgb8 background, contrast::TextSize size)
+{
+    m_text = text;
+    m_background = background;
+    m_size = size;
+    const contrast::Judgement j = contrast::judge(text, background, size);
+    // Lc is cut towards zero as the ratio is, so a shown 75 has reached 75.
+    const Shown shown{contrast::ratioInHundredths(j.ratio),
+                      j.meetsAA,
+                      j.meetsAAA,
+                      int(std::trunc(j.lc)),
+                      int(j.lcMinimum),
+                      j.meetsApca,
+                      j.largeText};
+    // During a drag many steps change no figure; what is shown then stays as it is.
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+
+    const QString ratio = ratioText(j.ratio);
+    const QString lc = QString::number(shown.lc);
+    const QString minimum = QString::number(shown.lcMinimum);
+    const QString &textSize = j.largeText ? texts().largeText : texts().normalText;
+    const QString space = QStringLiteral(" ");
+    // The visible line is figures and marks, and one word for the text size; each is put
+    // together in one allocation (QStringBuilder's %).
+    ratioLabel->setCaption(ratio % QStringLiteral(":1 AA ") % mark(j.meetsAA) %
+                           QStringLiteral(" AAA ") % mark(j.meetsAAA));
+    apcaLabel->setCaption(QStringLiteral("Lc ") % lc % space % mark(j.meetsApca) %
+                          QStringLiteral(" (") % minimum % QStringLiteral(") ") % textSize);
+
+    // What a screen reader says: words, not marks.
+    ratioLabel->setAccessibleName(
+        texts().ratioSpoken.arg(ratio, word(j.meetsAA), word(j.meetsAAA)));
+    apcaLabel->setAccessibleName(texts().apcaSpoken.arg(lc, minimum, word(j.meetsApca), textSize));
+}
+
+QString ContrastLine::css() const
+{
+    return QStringLiteral("color: #%1; background-color: #%2;")
+        .arg(code(m_text), code(m_background));
+}
+
+void ContrastLine::passButton_Click()
+{
+    menu()->popup(passButton->mapToGlobal(QPoint(0, passButton->height())));
+}
+
+QMenu *ContrastLine::menu()
+{
+    // Made when first opened: the window's start-up has no use for it.
+    if (!passMenu) {
+        passMenu = new QMenu(this);
+        passMenu->setObjectName(QStringLiteral("ContrastMenu"));
+        connect(passMenu, &QMenu::aboutToShow, this, &ContrastLine::passMenu_AboutToShow);
+    }
+    return passMenu;
+}
+
+void ContrastLine::passMenu_AboutToShow()
+{
+    // The proposals are worked out when the menu opens, for the pair shown then; the
+    // walk along the lightness is too long to run on every step of a drag.
+    passMenu->clear();
+    addProposal(Side::Text, WcagLevel::AA);
+    addProposal(Side::Text, WcagLevel::AAA);
+    passMenu->addSeparator();
+    addProposal(Side::Background, WcagLevel::AA);
+    addProposal(Side::Background, WcagLevel::AAA);
+    passMenu->addSeparator();
+    passMenu->addAction(copyCssAction);
+}
+
+void ContrastLine::addProposal(Side side, WcagLevel level)
+{
+    const bool onText = side == Side::Text;
+    const QString sideName = onText ? texts().textSide : texts().backgroundSide;
+    const double minimum = contrast::wcagMinimum(level, contrast::isLargeText(m_size));
+    const std::optional<contrast::Proposal> p = contrast::nearestPassingColour(
+        onText ? m_text : m_background, onText ? m_background : m_text, minimum);
+    QAction *entry = nullptr;
+    if (!p) {
+        entry = passMenu->addAction(texts().noColour.arg(sideName, levelName(level)));
+        entry->setEnabled(false);
+    } else if (p->steps == 0) {
+        entry = passMenu->addAction(texts().alreadyPasses.arg(sideName, levelName(level)));
+        entry->setEnabled(false);
+    } else {
+        const QString proposed = code(p->colour);
+        entry = passMenu->addAction(
+            ProposalEntry.arg(sideName, levelName(level), proposed, ratioText(p->ratio)));
+        connect(entry, &QAction::triggered, this,
+                [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });
+    }
+}
+
+void ContrastLine::copyCssAction_Triggered()
+{
+    QApplication::clipboard()->setText(css());
+}
+
+} // namespace panel

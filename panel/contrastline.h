@@ -1,0 +1,86 @@
+#pragma once
+
+#include "contrast/contrast.h"
+
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QFont;
+class QMenu;
+
+namespace platform {
+class CommandButton;
+class Label;
+} // namespace platform
+
+namespace panel {
+
+// The contrast line under the main window's buttons: the WCAG 2 ratio of the pair with
+// its AA and AAA verdicts, and the APCA Lc with its verdict, judged for the preview's
+// text size. Its button offers the nearest passing text and background colours and a
+// copy of the pair as CSS; a proposal is handed back to the window, which enters it like
+// a typed code.
+class ContrastLine : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ContrastLine(QWidget *parent = nullptr);
+
+    // The line's height under the design, in twips: two lines of the window's 9 pt
+    // gothic with a little room around them.
+    static constexpr int HeightTwips = 600;
+
+    // The preview's font as the thresholds see it: size in points and CSS weight.
+    static contrast::TextSize textSizeOf(const QFont &font);
+
+    // Judges the pair and shows it. Cheap: it runs on every step of a slider drag.
+    void showPair(contrast::Srgb8 text, contrast::Srgb8 background, contrast::TextSize size);
+
+    // The pair as a style sheet rule: "color: #RRGGBB; background-color: #RRGGBB;".
+    QString css() const;
+
+    enum class Side
+    {
+        Text,
+        Background
+    };
+
+    platform::Label *ratioLabel;
+    platform::Label *apcaLabel;
+    platform::CommandButton *passButton;
+    // The menu of the button and of a right click, made when first opened.
+    QMenu *passMenu = nullptr;
+    QAction *copyCssAction;
+
+Q_SIGNALS:
+    // A proposal was chosen: the code (six upper-case digits) for that side's code box.
+    void proposalChosen(panel::ContrastLine::Side side, const QString &code);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void passButton_Click();
+    QMenu *menu();
+    void passMenu_AboutToShow();
+    void copyCssAction_Triggered();
+    void addProposal(Side side, contrast::WcagLevel level);
+
+    // The figures and verdicts as the line shows them.
+    struct Shown
+    {
+        int ratioHundredths = -1;
+        bool aa = false, aaa = false;
+        int lc = 0, lcMinimum = 0;
+        bool apca = false, largeText = false;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    Shown m_shown;
+
+    contrast::Srgb8 m_text{0, 0, 0};
+    contrast::Srgb8 m_background{255, 255, 255};
+    contrast::TextSize m_size;
+};
+
+} // namespace panel

@@ -1,0 +1,463 @@
+// The contrast line of the main window, driven as a user drives the window: codes typed
+// into the code boxes, a slider dragged, a font chosen in the real font dialog, a
+// proposal taken from the line's menu by the keyboard, the pair copied as CSS.
+#include "contrast/contrast.h"
+#include "panel/form1.h"
+#include "platform/commandbutton.h"
+#include "platform/label.h"
+#include "support/fontdialoganswer.h"
+#include "support/messagerecorder.h"
+#include "support/testmain.h"
+#include "support/typing.h"
+#include "support/workdirectory.h"
+#include "tools/dropperfixture.h"
+#include "tools/form3.h"
+#include "tools/frozenscreen.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QFile>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOptionSlider>
+#include <memory>
+
+using panel::Form1;
+using platform::TextBox;
+
+namespace {
+
+void typeInto(TextBox *box, const QString &text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    typeText(box, text);
+}
+
+QString lineOf(const Form1 &form)
+{
+    return form.ContrastLine1->ratioLabel->Caption() + QLatin1Char('|') +
+           form.ContrastLine1->apcaLabel->Caption();
+}
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(widget);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+QString sliders(platform::ScrollBar *r, platform::ScrollBar *g, platform::ScrollBar *b)
+{
+    return QStringLiteral("%1,%2,%3").arg(r->Value()).arg(g->Value()).arg(b->Value());
+}
+
+QRect handleOf(QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        bar);
+}
+
+// Opens the line's menu from the keyboard, as a user who tabbed to the button does.
+QMenu *openMenuByKeyboard(Form1 &form)
+{
+    platform::CommandButton *button = form.ContrastLine1->passButton;
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+QAction *entryStartingWith(QMenu *menu, const QString &start)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->text().startsWith(start))
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ContrastLineTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void theLineSitsUnderTheDesign();
+    void typedCodesAreJudged_data();
+    void typedCodesAreJudged();
+    void theLineFollowsEveryStepOfADrag();
+    void theRestoredPairIsJudgedAtStartUp();
+    void aDropperPickIsJudged();
+    void aFontFromTheRealDialogChangesTheThresholds_data();
+    void aFontFromTheRealDialogChangesTheThresholds();
+    void aScreenReaderHearsWords();
+    void theMenuShowsCodeAndRatioBeforeApplying();
+    void applyingAProposalEntersItLikeATypedCode_data();
+    void applyingAProposalEntersItLikeATypedCode();
+    void copiesThePairAsCss();
+
+private:
+    WorkDirectory m_dir;
+    std::unique_ptr<MessageRecorder> recorder;
+    std::unique_ptr<Form1> form;
+};
+
+void ContrastLineTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void ContrastLineTest::init()
+{
+    QFile::remove(QStringLiteral("pigmora.ini"));
+    recorder = std::make_unique<MessageRecorder>();
+    form = std::make_unique<Form1>();
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void ContrastLineTest::cleanup()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    form.reset();
+    QVERIFY(recorder->messages.isEmpty());
+    recorder.reset();
+}
+
+void ContrastLineTest::theLineSitsUnderTheDesign()
+{
+    // The design's client area is 160 x 474; the line takes the whole width below it,
+    // 40 pixels high, and the window grows by that and no more.
+    const QRect line = form->ContrastLine1->geometry();
+    QCOMPARE(line, QRect(0, 474, 160, 40));
+    QCOMPARE(form->size(), QSize(160, 514));
+    for (QWidget *w : {static_cast<QWidget *>(form->ContrastLine1->ratioLabel),
+                       static_cast<QWidget *>(form->ContrastLine1->apcaLabel),
+                       static_cast<QWidget *>(form->ContrastLine1->passButton)}) {
+        QVERIFY(QRect(QPoint(0, 0), line.size()).contains(w->geometry()));
+        // Each caption fits on its one line.
+        QVERIFY2(w->fontMetrics().horizontalAdvance(w == form->ContrastLine1->passButton
+                                                        ? form->ContrastLine1->passButton->text()
+                                                        : static_cast<QLabel *>(w)->text()) <=
+                     w->width(),
+                 qPrintable(QStringLiteral("%1 %2 > %3")
+                                .arg(w->objectName())
+                                .arg(w->fontMetrics().horizontalAdvance(
+                                    w == form->ContrastLine1->passButton
+                                        ? form->ContrastLine1->passButton->text()
+                                        : static_cast<QLabel *>(w)->text()))
+                                .arg(w->width())));
+    }
+    // The button comes after the last button of the design in the focus order.
+    form->Command4->setFocus();
+    QTest::keyClick(form->Command4, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->ContrastLine1->passButton);
+}
+
+void ContrastLineTest::typedCodesAreJudged_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("black on white") << "000000"
+                                    << "FFFFFF"
+                                    << "21.00:1 AA ✓ AAA ✓|Lc 106 ✓ (75) 通常の文字";
+    // 4.478 is cut to 4.47, never rounded, and fails AA for normal text.
+    QTest::newRow("777777 on white") << "777777"
+                                     << "FFFFFF"
+                                     << "4.47:1 AA × AAA ×|Lc 71 × (75) 通常の文字";
+    QTest::newRow("767676 on white") << "767676"
+                                     << "ffffff"
+                                     << "4.54:1 AA ✓ AAA ×|Lc 71 × (75) 通常の文字";
+    QTest::newRow("white on 336699") << "FFFFFF"
+                                     << "336699"
+                                     << "5.99:1 AA ✓ AAA ×|Lc -84 ✓ (75) 通常の文字";
+    QTest::newRow("equal colours") << "abcdef"
+                                   << "ABCDEF"
+                                   << "1.00:1 AA × AAA ×|Lc 0 × (75) 通常の文字";
+    QTest::newRow("black on 555555") << "000000"
+                                     << "555555"
+                                     << "2.81:1 AA × AAA ×|Lc 18 × (75) 通常の文字";
+}
+
+void ContrastLineTest::typedCodesAreJudged()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, background);
+    QFETCH(QString, line);
+    typeInto(form->Text4, text);
+    typeInto(form->Text2, background);
+    QCOMPARE(lineOf(*form), line);
+    // Typing the background first gives the same line.
+    typeInto(form->Text2, QStringLiteral("123456"));
+    typeInto(form->Text4, QStringLiteral("654321"));
+    typeInto(form->Text2, background);
+    typeInto(form->Text4, text);
+    QCOMPARE(lineOf(*form), line);
+}
+
+void ContrastLineTest::theLineFollowsEveryStepOfADrag()
+{
+    // Text 000000 on FFFFFF; the text's green slider is dragged to the right, and the
+    // line reads the pair the sliders hold after every move of the mouse.
+    platform::ScrollBar *bar = form->HScroll5;
+    const QPoint start = handleOf(bar).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, start);
+    QString previous = lineOf(*form);
+    int changes = 0;
+    for (int dx = 2; dx <= 60; dx += 2) {
+        QTest::mouseMove(bar, start + QPoint(dx, 0));
+        const contrast::Srgb8 text{form->HScroll4->Value(), form->HScroll5->Value(),
+                                   form->HScroll6->Value()};
+        const double ratio = contrast::contrastRatio(text, {255, 255, 255});
+        const QString shown = QString::number(contrast::ratioCutToHundredths(ratio), 'f', 2);
+        QVERIFY2(
+            form->ContrastLine1->ratioLabel->Caption().startsWith(shown + QStringLiteral(":1")),
+            qPrintable(lineOf(*form) + QStringLiteral(" at green ") + QString::number(text.green)));
+        changes += lineOf(*form) != previous;
+        previous = lineOf(*form);
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(60, 0));
+    QVERIFY(form->HScroll5->Value() > 50);
+    QVERIFY(changes > 10);
+}
+
+void ContrastLineTest::theRestoredPairIsJudgedAtStartUp()
+{
+    form.reset();
+    // Text 777777 on white, as the closing of an earlier run left it.
+    QFile file(QStringLiteral("pigmora.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(" 255 \r\n 255 \r\n 255 \r\n 119 \r\n 119 \r\n 119 \r\n"
+               "FFFFFF\r\n777777\r\nWHITE\r\n777777\r\n");
+    file.close();
+    form = std::make_unique<Form1>();
+    form->Show();
+    QCOMPARE(lineOf(*form), QStringLiteral("4.47:1 AA × AAA ×|Lc 71 × (75) 通常の文字"));
+}
+
+void ContrastLineTest::aDropperPickIsJudged()
+{
+    // White text; the dropper takes the background from a grey window. Qt's offscreen
+    // platform composites this program's own windows into its screen image, so the main
+    // window moves off the one screen first.
+    typeInto(form->Text4, QStringLiteral("FFFFFF"));
+    QWidget grey(nullptr, Qt::FramelessWindowHint);
+    grey.setGeometry(0, 0, 800, 600);
+    grey.setAutoFillBackground(true);
+    QPalette palette = grey.palette();
+    palette.setColor(QPalette::Window, QColor(0x77, 0x77, 0x77));
+    grey.setPalette(palette);
+    grey.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grey));
+    form->move(900, 100);
+
+    QTest::mouseClick(form->Command6, Qt::LeftButton);
+    tools::Form3 *form3 = openDropper();
+    QVERIFY(form3 && QTest::qWaitForWindowExposed(form3));
+    tools::FrozenScreen *view = form3->views().value(0);
+    QVERIFY(view);
+    QTest::mousePress(view->window()->windowHandle(), Qt::LeftButton, {},
+                      view->mapTo(view->window(), QPoint(100, 100)));
+    deleteLeftOverDroppers();
+    QCOMPARE(form->Text2->Text(), QStringLiteral("777777"));
+    QCOMPARE(lineOf(*form), QStringLiteral("4.47:1 AA × AAA ×|Lc -76 ✓ (75) 通常の文字"));
+}
+
+void ContrastLineTest::aFontFromTheRealDialogChangesTheThresholds_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("20 pt") << "Regular" << 20 << "4.47:1 AA ✓ AAA ×|Lc 71 ✓ (60) 大きい文字";
+    QTest::newRow("14 pt bold") << "Bold" << 14 << "4.47:1 AA ✓ AAA ×|Lc 71 ✓ (60) 大きい文字";
+    QTest::newRow("18 pt bold") << "Bold" << 18 << "4.47:1 AA ✓ AAA ×|Lc 71 ✓ (45) 大きい文字";
+    QTest::newRow("13 pt bold") << "Bold" << 13 << "4.47:1 AA × AAA ×|Lc 71 ✓ (60) 通常の文字";
+    QTest::newRow("17 pt") << "Regular" << 17 << "4.47:1 AA × AAA ×|Lc 71 × (75) 通常の文字";
+}
+
+void ContrastLineTest::aFontFromTheRealDialogChangesTheThresholds()
+{
+    QFETCH(QString, style);
+    QFETCH(int, size);
+    QFETCH(QString, line);
+    // The Japanese face the test command installs; without it the run fails.
+    const QString family = QStringLiteral("Noto Sans CJK JP");
+    QVERIFY2(QFontDatabase::styles(family).contains(style), "fonts-noto-cjk is not installed");
+    typeInto(form->Text4, QStringLiteral("777777"));
+
+    ModalAnswer answer([&](QFontDialog *dialog) {
+        dialog->setCurrentFont(styledFont(family, style, size));
+        clickButton(dialog, QDialogButtonBox::Ok);
+    });
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QVERIFY(answer.answered);
+    QCOMPARE(form->Text3->font().pointSize(), size);
+    QCOMPARE(lineOf(*form), line);
+
+    // A cancel leaves the line as the font left it.
+    ModalAnswer cancel([&](QFontDialog *dialog) {
+        dialog->setCurrentFont(styledFont(family, QStringLiteral("Regular"), 9));
+        clickButton(dialog, QDialogButtonBox::Cancel);
+    });
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QVERIFY(cancel.answered);
+    QCOMPARE(lineOf(*form), line);
+}
+
+void ContrastLineTest::aScreenReaderHearsWords()
+{
+    typeInto(form->Text4, QStringLiteral("777777"));
+    const QString ratio = accessibleName(form->ContrastLine1->ratioLabel);
+    const QString apca = accessibleName(form->ContrastLine1->apcaLabel);
+    QCOMPARE(ratio, QStringLiteral("コントラスト比 4.47 対 1、AA 不合格、AAA 不合格"));
+    QCOMPARE(apca, QStringLiteral("APCA コントラスト Lc 71、基準 75 に不合格、通常の文字"));
+    typeInto(form->Text4, QStringLiteral("000000"));
+    QCOMPARE(accessibleName(form->ContrastLine1->ratioLabel),
+             QStringLiteral("コントラスト比 21.00 対 1、AA 合格、AAA 合格"));
+    QCOMPARE(accessibleName(form->ContrastLine1->passButton), QStringLiteral("合格する色の提案"));
+    QCOMPARE(accessibleName(form->ContrastLine1), QStringLiteral("コントラスト"));
+}
+
+void ContrastLineTest::theMenuShowsCodeAndRatioBeforeApplying()
+{
+    typeInto(form->Text4, QStringLiteral("777777"));
+    QMenu *menu = openMenuByKeyboard(*form);
+    QVERIFY(menu);
+    QStringList entries;
+    for (QAction *a : menu->actions()) {
+        if (!a->isSeparator())
+            entries << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" [off]"));
+    }
+    // Against 777777 the white background passes nothing more; black reaches 4.68 only.
+    QCOMPARE(entries, QStringList({
+                          QStringLiteral("文字色 AA: #767676 (4.54:1)"),
+                          QStringLiteral("文字色 AAA: #595959 (7.00:1)"),
+                          QStringLiteral("背景色 AA: #060606 (4.52:1)"),
+                          QStringLiteral("背景色 AAA: この色相では届きません [off]"),
+                          QStringLiteral("CSS としてコピー"),
+                      }));
+    // Nothing is applied by opening the menu.
+    QCOMPARE(form->Text4->Text(), QStringLiteral("777777"));
+    menu->close();
+
+    typeInto(form->Text4, QStringLiteral("000000"));
+    menu = openMenuByKeyboard(*form);
+    QVERIFY(menu);
+    QAction *passed = entryStartingWith(menu, QStringLiteral("文字色 AAA"));
+    QVERIFY(passed);
+    QCOMPARE(passed->text(), QStringLiteral("文字色 AAA: 合格済み"));
+    QVERIFY(!passed->isEnabled());
+}
+
+void ContrastLineTest::applyingAProposalEntersItLikeATypedCode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("onText");
+    QTest::addColumn<QString>("sliders");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("text, AA") << "777777"
+                              << "FFFFFF"
+                              << "文字色 AA: #767676" << true << "118,118,118"
+                              << "767676"
+                              << "4.54:1 AA ✓ AAA ×|Lc 71 × (75) 通常の文字";
+    QTest::newRow("text, AAA") << "777777"
+                               << "FFFFFF"
+                               << "文字色 AAA: #595959" << true << "89,89,89"
+                               << "595959"
+                               << "7.00:1 AA ✓ AAA ✓|Lc 84 ✓ (75) 通常の文字";
+    // Light text on the darkened background.
+    QTest::newRow("background, AA") << "777777"
+                                    << "FFFFFF"
+                                    << "背景色 AA: #060606" << false << "6,6,6"
+                                    << "060606"
+                                    << "4.52:1 AA ✓ AAA ×|Lc -30 × (75) 通常の文字";
+}
+
+void ContrastLineTest::applyingAProposalEntersItLikeATypedCode()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, background);
+    QFETCH(QString, entry);
+    QFETCH(bool, onText);
+    QFETCH(QString, sliders);
+    QFETCH(QString, name);
+    QFETCH(QString, line);
+    typeInto(form->Text4, text);
+    typeInto(form->Text2, background);
+
+    QMenu *menu = openMenuByKeyboard(*form);
+    QVERIFY(menu);
+    QAction *proposal = entryStartingWith(menu, entry);
+    QVERIFY2(proposal, qPrintable(entry));
+    menu->setActiveAction(proposal);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QVERIFY(!menu->isVisible());
+
+    const QString code = entry.right(6);
+    if (onText) {
+        QCOMPARE(::sliders(form->HScroll4, form->HScroll5, form->HScroll6), sliders);
+        QCOMPARE(form->Text4->Text(), code);
+        QCOMPARE(form->Label8->Caption(), name);
+        QCOMPARE(form->Text2->Text(), background);
+    } else {
+        QCOMPARE(::sliders(form->HScroll1, form->HScroll2, form->HScroll3), sliders);
+        QCOMPARE(form->Text2->Text(), code);
+        QCOMPARE(form->Label7->Caption(), name);
+        QCOMPARE(form->Text4->Text(), text);
+    }
+    QCOMPARE(lineOf(*form), line);
+}
+
+void ContrastLineTest::copiesThePairAsCss()
+{
+    // Codes as typed, in lower case; the copy writes upper case.
+    typeInto(form->Text4, QStringLiteral("1a2b3c"));
+    typeInto(form->Text2, QStringLiteral("fafafa"));
+    const QString css = QStringLiteral("color: #1A2B3C; background-color: #FAFAFA;");
+
+    QApplication::clipboard()->clear();
+    // From a text box that has the focus, Ctrl+C stays the box's own copy.
+    form->Text1->setFocus();
+    QTest::keyClick(form->Text1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), css);
+
+    QApplication::clipboard()->clear();
+    form->HScroll1->setFocus();
+    QTest::keyClick(form->HScroll1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), css);
+
+    // And from the menu.
+    QApplication::clipboard()->clear();
+    QMenu *menu = openMenuByKeyboard(*form);
+    QVERIFY(menu);
+    QAction *copy = entryStartingWith(menu, QStringLiteral("CSS"));
+    QVERIFY(copy);
+    QCOMPARE(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    menu->setActiveAction(copy);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(QApplication::clipboard()->text(), css);
+}
+
+PIGMORA_TEST_MAIN(ContrastLineTest)
+#include "tst_contrastline.moc"
