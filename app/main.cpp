@@ -14,7 +14,17 @@ int main(int argc, char *argv[])
     // Qt takes its generic theme, as on any other desktop; a theme the user names in
     // QT_QPA_PLATFORMTHEME is still loaded.
     QGuiApplication::setDesktopSettingsAware(false);
+    // In a Wayland session the tool runs on Xwayland, as it does when only Qt's X11
+    // plugin is installed: its windows open at the places they were designed and saved
+    // at, which only X11 lets a program choose. Qt's Wayland plugin is the fallback
+    // where there is no X server; QT_QPA_PLATFORM or -platform still choose. Only this
+    // process is told: programs it starts choose for themselves.
+    const bool platformNamed = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    if (!platformNamed)
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     QApplication app(argc, argv);
+    if (!platformNamed)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("pigmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pigmora.Pigmora"));
     platform::installInterfaceTranslation();

@@ -215,9 +215,31 @@ measure_dropper() {
   done
 }
 
+# The dropper in a headless Wayland session (tests/wayland/session.sh, which needs root:
+# the session runs as a user of its own), through Xwayland and on Qt's Wayland platform:
+# from the click on the dropper button to the overlay's first frame with the portal's
+# image, against the portal's own Screenshot round trip taken alone in the same runs.
+measure_dropper_wayland() {
+  if [ "$(id -u)" != 0 ]; then
+    echo "The Wayland rows are missing: the session they run in needs root." >>"$notes"
+    return 0
+  fi
+  cmake --build "$build" --target bench_dropper_wayland >/dev/null
+  local platform
+  for platform in xcb wayland; do
+    QT_QPA_PLATFORM=$platform "$root/tests/wayland/session.sh" test \
+      "$build/bench/dropper/bench_dropper_wayland" "$runs" --rows >>"$rows" 2>>"$work/stderr" || {
+      echo "bench: the Wayland dropper benchmark failed on $platform:" >&2
+      tail -n 20 "$work/stderr" >&2
+      exit 1
+    }
+  done
+}
+
 measure_startup
 measure_cascade
 measure_dropper
+measure_dropper_wayland
 
 {
   printf 'figure\ttool\tfloor\tratio\tbudget\tmet\n'

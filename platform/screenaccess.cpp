@@ -1,5 +1,7 @@
 #include "platform/screenaccess.h"
 
+#include "platform/portalscreen.h"
+#include "platform/waylandsession.h"
 #include "platform/x11screen.h"
 
 #include <QGuiApplication>
@@ -95,6 +97,10 @@ std::optional<ScreenShot> captureScreensByQt()
 
 std::optional<ScreenShot> captureScreens()
 {
+    // In a Wayland session only the compositor holds the desktop; the Xwayland root is
+    // black but for the X11 windows, so neither way below may be taken there.
+    if (isWaylandSession())
+        return captureScreensByPortal();
     if (std::optional<ScreenShot> shot = captureScreensBySharedMemory())
         return shot;
     return captureScreensByQt();
@@ -109,11 +115,17 @@ bool showAsBackground(QWidget *window, const CapturedScreen &screen)
 
 std::optional<QPoint> nativePointerPosition()
 {
+    // Xwayland's pointer is in X11 coordinates, not in those of the portal's image, and
+    // it leaves the compositor's pointer where it is.
+    if (isWaylandSession())
+        return std::nullopt;
     return x11::pointerPosition();
 }
 
 bool moveNativePointer(QPoint position)
 {
+    if (isWaylandSession())
+        return false;
     return x11::warpPointer(position);
 }
 

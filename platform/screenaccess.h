@@ -44,8 +44,9 @@ struct CapturedScreen
 // Every screen, in the order of QGuiApplication::screens().
 using ScreenShot = QList<CapturedScreen>;
 
-// Reads every screen as it is now. Takes the X server's framebuffer through MIT-SHM where
-// it can, and falls back to Qt's screen grab. Nothing when the screens cannot be read
+// Reads every screen as it is now. In a Wayland session asks the desktop portal for it;
+// elsewhere takes the X server's framebuffer through MIT-SHM where it can, and falls back
+// to Qt's screen grab. Nothing when the screens cannot be read
 // (a window system that refuses screen capture, a screen that yields no image).
 std::optional<ScreenShot> captureScreens();
 

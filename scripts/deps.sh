@@ -11,12 +11,19 @@ packages=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-noto-cjk
   libxcb1-dev libxcb-shm0-dev
+  libdeflate-dev
   xvfb xauth xdotool x11-utils imagemagick
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
   # The compact bar is looked at under two window managers; xfwm4 needs a session bus.
   packages+=(openbox xfwm4 dbus-daemon)
+  # The dropper's tests in a headless Wayland session: sway with Xwayland, the desktop
+  # portal with its wlr backend (which shoots through grim and needs pipewire running)
+  # and its gtk backend, a session bus of its own, and Qt's Wayland platform plugin.
+  packages+=(sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr
+             xdg-desktop-portal-gtk grim dbus dbus-bin dbus-daemon qt6-wayland util-linux procps
+             python3-dbus python3-gi)
 fi
 # The benchmark programs watch windows through the X server's DAMAGE extension;
 # bench/run.sh counts instructions with callgrind.

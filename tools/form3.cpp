@@ -3,6 +3,7 @@
 #include "panel/form1.h"
 #include "platform/colourvalue.h"
 #include "platform/messagebox.h"
+#include "platform/waylandsession.h"
 #include "tools/frozenscreen.h"
 #include "tools/pickcode.h"
 #include "tools/pixelmapping.h"
@@ -64,6 +65,8 @@ Form3::Form3(panel::Form1 &form1, platform::ScreenShot screens)
         setScreen(screen);
     setGeometry(m_screens[home].geometry);
     m_views[home]->setGeometry(rect());
+    if (!platform::windowsCanBePlaced())
+        coverScreensFullScreen();
 
     // The window system paints the frozen screens the moment it maps the windows, so the
     // overlay's first frame does not wait for this program's first paint of each one.
@@ -78,6 +81,17 @@ Form3::Form3(panel::Form1 &form1, platform::ScreenShot screens)
         }
     });
     startAtPointer();
+}
+
+void Form3::coverScreensFullScreen()
+{
+    // The compositor places every window and ignores the geometries above: each window
+    // asks to be full screen on the screen it was given instead.
+    setWindowState(Qt::WindowFullScreen);
+    for (FrozenScreen *view : std::as_const(m_views)) {
+        if (view->isWindow())
+            view->setWindowState(Qt::WindowFullScreen);
+    }
 }
 
 void Form3::Start(panel::Form1 &form1)

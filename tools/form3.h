@@ -49,6 +49,7 @@ protected:
 
 private:
     int indexOf(const FrozenScreen *view) const { return int(m_views.indexOf(view)); }
+    void coverScreensFullScreen();
     void setTarget(int screen, QPoint pixel);
     void startAtPointer();
     void moveTarget(QPoint step);

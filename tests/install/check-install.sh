@@ -34,11 +34,13 @@ done
 (cd "$tmp" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/deb" >/dev/null)
 deb=$(ls "$tmp"/deb/pigmora_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 qt6-qpa-plugins fonts-noto-cjk; do
+for needed in libqt6widgets6 libqt6dbus6 qt6-qpa-plugins fonts-noto-cjk; do
   grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
-dpkg-deb -f "$deb" Recommends | grep -q qt6-translations-l10n ||
-  fail "the package does not recommend Qt's own translations"
+# The dropper's screens in a Wayland session, and Qt's own Japanese.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q xdg-desktop-portal <<<"$recommends" || fail "the package does not recommend xdg-desktop-portal"
+grep -q qt6-translations-l10n <<<"$recommends" || fail "the package does not recommend Qt's own translations"
 dpkg-deb -x "$deb" "$tmp/root"
 [ -x "$tmp/root/usr/bin/pigmora" ] || fail "the package lacks /usr/bin/pigmora"
 [ -e "$tmp/root/usr/share/applications/$id.desktop" ] || fail "the package lacks the desktop entry"

@@ -1,0 +1,54 @@
+#!/usr/bin/python3
+# Stands for the desktop portal's Screenshot on a private session bus, for the answers a
+# real portal gives only rarely:
+#   fakeportal.py MODE [URI]
+#   MODE done: Response 0 with URI; cancel: 1; fail: 2; silent: no Response at all.
+# Every Response goes to the calling connection only, and before the call's reply, the
+# earliest a portal can send it. Prints "ready" once it owns the name and "closed PATH"
+# when a request is closed.
+import sys
+
+import dbus
+import dbus.lowlevel
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+mode = sys.argv[1]
+uri = sys.argv[2] if len(sys.argv) > 2 else ""
+DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+requests = []
+
+
+class Request(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.portal.Request", in_signature="", out_signature="")
+    def Close(self):
+        print("closed", self.__dbus_object_path__, flush=True)
+        self.remove_from_connection()
+
+
+class Portal(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.portal.Screenshot", in_signature="sa{sv}",
+                         out_signature="o", sender_keyword="sender")
+    def Screenshot(self, parent, options, sender):
+        if options.get("interactive", True):
+            raise dbus.exceptions.DBusException("only non-interactive shots here")
+        path = "/org/freedesktop/portal/desktop/request/%s/%s" % (
+            sender[1:].replace(".", "_"), options["handle_token"])
+        requests.append(Request(bus, path))
+        codes = {"done": 0, "cancel": 1, "fail": 2}
+        if mode in codes:
+            signal = dbus.lowlevel.SignalMessage(path, "org.freedesktop.portal.Request",
+                                                 "Response")
+            signal.set_destination(sender)
+            results = {"uri": uri} if mode == "done" else {}
+            signal.append(dbus.UInt32(codes[mode]), dbus.Dictionary(results, signature="sv"))
+            bus.send_message(signal)
+        return dbus.ObjectPath(path)
+
+
+name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
+Portal(bus, "/org/freedesktop/portal/desktop")
+print("ready", flush=True)
+GLib.MainLoop().run()

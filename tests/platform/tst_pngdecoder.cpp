@@ -1,0 +1,153 @@
+// The screenshot PNG decoder against Qt's own PNG reader: the same pixels for every
+// image Qt's writer makes of the kinds a portal writes, and nothing for damaged files or
+// other kinds.
+#include "platform/pngdecoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+// Noise, flat areas and gradients, so that the writer's adaptive filtering uses every
+// row filter.
+QImage pattern(QSize size, QImage::Format format, quint32 seed)
+{
+    QImage image(size, format);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            QRgb rgb;
+            switch ((y / 7) % 4) {
+            case 0:
+                rgb = random.generate() | 0xff000000;
+                break;
+            case 1:
+                rgb = 0xff3366cc;
+                break;
+            case 2:
+                rgb = qRgb(x * 255 / size.width(), y % 256, (x + y) % 256);
+                break;
+            default:
+                rgb = qRgb((x * 7) % 256, (x * x + y) % 256, 255 - x % 256);
+                break;
+            }
+            image.setPixel(x, y, rgb);
+        }
+    }
+    return image;
+}
+
+QByteArray png(const QImage &image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(quality);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+QImage readByQt(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return QImageReader(&buffer, "png").read().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestPngDecoder : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void decodesAsQtReads_data();
+    void decodesAsQtReads();
+    void refusesDamagedFiles_data();
+    void refusesDamagedFiles();
+    void leavesOtherKindsToQt_data();
+    void leavesOtherKindsToQt();
+};
+
+void TestPngDecoder::decodesAsQtReads_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<int>("quality");
+
+    QTest::newRow("one pixel, RGB") << QSize(1, 1) << QImage::Format_RGB32 << 50;
+    QTest::newRow("odd size, RGB") << QSize(17, 45) << QImage::Format_RGB32 << 50;
+    QTest::newRow("screen-wide rows, RGB, best compression")
+        << QSize(1280, 64) << QImage::Format_RGB32 << 0;
+    QTest::newRow("screen-wide rows, RGB, no compression")
+        << QSize(1280, 64) << QImage::Format_RGB32 << 100;
+    QTest::newRow("opaque RGBA") << QSize(333, 77) << QImage::Format_ARGB32 << 50;
+    QTest::newRow("tall, one column") << QSize(1, 300) << QImage::Format_RGB32 << 50;
+}
+
+void TestPngDecoder::decodesAsQtReads()
+{
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+    QFETCH(int, quality);
+
+    const QByteArray bytes = png(pattern(size, format, 11), quality);
+    QVERIFY(!bytes.isEmpty());
+    const std::optional<QImage> decoded = platform::decodeScreenshotPng(bytes);
+    QVERIFY(decoded);
+    QCOMPARE(decoded->format(), QImage::Format_RGB32);
+    QCOMPARE(*decoded, readByQt(bytes));
+}
+
+void TestPngDecoder::refusesDamagedFiles_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("keep");
+
+    // Where to flip a byte (counted from the end where negative), or how much to keep.
+    QTest::newRow("a byte of the image data") << -40 << -1;
+    QTest::newRow("a byte of the header") << 18 << -1;
+    QTest::newRow("the signature") << 1 << -1;
+    QTest::newRow("cut in the image data") << -1 << 200;
+    QTest::newRow("cut before the end chunk") << -1 << -12;
+    QTest::newRow("nothing but the signature") << -1 << 8;
+    QTest::newRow("empty") << -1 << 0;
+}
+
+void TestPngDecoder::refusesDamagedFiles()
+{
+    QFETCH(int, at);
+    QFETCH(int, keep);
+
+    QByteArray bytes = png(pattern(QSize(64, 64), QImage::Format_RGB32, 5), 50);
+    if (keep != -1)
+        bytes.truncate(keep >= 0 ? keep : bytes.size() + keep);
+    if (at != -1) {
+        const int i = at >= 0 ? at : int(bytes.size()) + at;
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    }
+    QVERIFY(!platform::decodeScreenshotPng(bytes));
+}
+
+void TestPngDecoder::leavesOtherKindsToQt_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+
+    QTest::newRow("palette") << QImage::Format_Indexed8;
+    QTest::newRow("grey") << QImage::Format_Grayscale8;
+    QTest::newRow("16 bits a channel") << QImage::Format_RGBA64;
+}
+
+void TestPngDecoder::leavesOtherKindsToQt()
+{
+    QFETCH(QImage::Format, format);
+    const QImage image = pattern(QSize(32, 32), QImage::Format_RGB32, 3).convertToFormat(format);
+    const QByteArray bytes = png(image, 50);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(!platform::decodeScreenshotPng(bytes));
+}
+
+QTEST_APPLESS_MAIN(TestPngDecoder)
+#include "tst_pngdecoder.moc"

@@ -1,0 +1,296 @@
+// The dropper in a real Wayland session (tests/wayland/session.sh): sway, whose desktop
+// is #3366CC, with the desktop portal. The tool runs through Xwayland (QT_QPA_PLATFORM
+// xcb), where the X server's root is black and must not be read, and on Qt's own Wayland
+// platform, where the overlay is one full-screen window per screen. Input on Xwayland is
+// real X input through xdotool; the headless seat has no input devices, so on the Wayland
+// platform the overlay's windows get QtTest's events, as Qt delivers the compositor's.
+#include "dropperfixture.h"
+#include "panel/form1.h"
+#include "platform/screenaccess.h"
+#include "platform/waylandsession.h"
+#include "settings/panelstate.h"
+#include "support/testmain.h"
+#include "support/workdirectory.h"
+#include "tools/form3.h"
+#include "tools/frozenscreen.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <memory>
+
+using panel::Form1;
+using settingstest::PanelState;
+using tools::Form3;
+using tools::FrozenScreen;
+
+namespace {
+
+constexpr QRgb Desktop = 0xff3366cc;
+// The second screen of a session with two.
+constexpr QRgb SecondDesktop = 0xffcc6633;
+// Where the wlr portal writes every shot: the session's own /tmp.
+const QString PortalFile = QStringLiteral("/tmp/out.png");
+
+bool onXwayland()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Runs xdotool against the session's Xwayland and waits for it to finish.
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// A press of the left button at a position of the overlay's window that covers the
+// primary screen: real X input on Xwayland, the window's own event elsewhere.
+bool pressAt(Form3 *form3, QPoint position)
+{
+    if (onXwayland()) {
+        const QPoint global = form3->mapToGlobal(position);
+        return xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                        QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+    QTest::mouseMove(form3->windowHandle(), position);
+    QTest::mousePress(form3->windowHandle(), Qt::LeftButton, {}, position);
+    return true;
+}
+
+// A key on whichever window of the overlay has the keyboard.
+bool keyOnOverlay(Form3 *form3, Qt::Key key, const char *xName)
+{
+    if (onXwayland())
+        return xdotool({QStringLiteral("key"), QLatin1String(xName)});
+    QTest::keyClick(form3->windowHandle(), key);
+    return true;
+}
+
+} // namespace
+
+class TestDropperWayland : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void frozenImageIsTheDesktopWithoutTheMainWindow();
+    void pressPicksTheDesktopBackground();
+    void arrowKeysAndEnterPick();
+    void escapeLeavesEverythingAsItWas();
+    // Run in a session whose bus has no portal.
+    void withoutAPortalTheUserIsTold();
+    // Run in a session with two screens.
+    void eachScreenShowsItsOwnPartAndPicksFromIt();
+
+private:
+    Form3 *startDropper();
+
+    WorkDirectory m_dir;
+    std::unique_ptr<Form1> form;
+};
+
+void TestDropperWayland::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString wanted = qEnvironmentVariable("QT_QPA_PLATFORM");
+    QVERIFY2(!wanted.isEmpty(), "QT_QPA_PLATFORM names the platform under test");
+    QCOMPARE(QGuiApplication::platformName(), wanted);
+    // Seen as a Wayland session both ways: by Qt's platform, or by the X server.
+    QVERIFY(platform::isWaylandSession());
+    QCOMPARE(platform::windowsCanBePlaced(), onXwayland());
+}
+
+void TestDropperWayland::init()
+{
+    QFile::remove(QStringLiteral("pigmora.ini"));
+    form = std::make_unique<Form1>();
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // A code the desktop's colour is not, so that a pick changes the box.
+    form->Text2->setText(QStringLiteral("FFFFFF"));
+}
+
+void TestDropperWayland::cleanup()
+{
+    deleteLeftOverDroppers();
+    form.reset();
+}
+
+Form3 *TestDropperWayland::startDropper()
+{
+    QTest::mouseClick(form->Command6, Qt::LeftButton);
+    Form3 *form3 = openDropper();
+    if (form3 && !QTest::qWaitForWindowExposed(form3))
+        return nullptr;
+    return form3;
+}
+
+void TestDropperWayland::frozenImageIsTheDesktopWithoutTheMainWindow()
+{
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    QVERIFY(!form->isVisible());
+    // The portal's file was made for this shot only.
+    QVERIFY(!QFile::exists(PortalFile));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QCOMPARE(form3->views().size(), screens.size());
+    for (FrozenScreen *view : form3->views()) {
+        const platform::CapturedScreen &shot = view->screen();
+        // On Xwayland the X server holds the image too, and paints it as the overlay's
+        // background when it maps it.
+        QCOMPARE(bool(shot.serverPixels), onXwayland());
+        // The whole output, device pixel for device pixel: 1280x1024 at a scale of 1.
+        QCOMPARE(shot.image.size(), QSize(1280, 1024));
+        QCOMPARE(shot.ratio(), 1.0);
+        // Every pixel is the desktop's: none of the main window, and not the black of
+        // the Xwayland root.
+        const QImage image = shot.image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (line[x] != Desktop)
+                    QFAIL(qPrintable(
+                        QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(line[x], 8, 16)));
+            }
+        }
+    }
+    // The overlay covers the screen, wherever the compositor put it.
+    QCOMPARE(form3->size(), screens.first()->geometry().size());
+    // On Wayland each window of the overlay is full screen once the compositor says so.
+    if (!onXwayland())
+        QTRY_VERIFY(form3->isFullScreen());
+    else
+        QVERIFY(!form3->isFullScreen());
+}
+
+void TestDropperWayland::pressPicksTheDesktopBackground()
+{
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    QVERIFY(pressAt(form3, QPoint(300, 200)));
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(!openDropper());
+    QCOMPARE(form->HScroll1->Value(), 51);
+    QCOMPARE(form->HScroll2->Value(), 102);
+    QCOMPARE(form->HScroll3->Value(), 204);
+    QCOMPARE(form->Text2->Text(), QStringLiteral("3366CC"));
+}
+
+void TestDropperWayland::arrowKeysAndEnterPick()
+{
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    QTest::mouseMove(form3->windowHandle(), QPoint(640, 512));
+    QVERIFY(keyOnOverlay(form3, Qt::Key_Left, "Left"));
+    QVERIFY(keyOnOverlay(form3, Qt::Key_Up, "Up"));
+    QVERIFY(keyOnOverlay(form3, Qt::Key_Return, "Return"));
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(!openDropper());
+    QCOMPARE(form->Text2->Text(), QStringLiteral("3366CC"));
+    QCOMPARE(form->HScroll3->Value(), 204);
+}
+
+void TestDropperWayland::escapeLeavesEverythingAsItWas()
+{
+    const PanelState before = PanelState::of(*form);
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    QVERIFY(keyOnOverlay(form3, Qt::Key_Escape, "Escape"));
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(!openDropper());
+    QCOMPARE(PanelState::of(*form), before);
+}
+
+// The first pixel of an image that is not of a colour, if any.
+static std::optional<QPoint> firstPixelNotOf(const QImage &image, QRgb colour)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (line[x] != colour)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+void TestDropperWayland::eachScreenShowsItsOwnPartAndPicksFromIt()
+{
+    // Two outputs side by side: 1280x1024 of #3366CC, then 800x600 of #CC6633.
+    QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+    Form3 *form3 = startDropper();
+    QVERIFY(form3);
+    QCOMPARE(form3->views().size(), 2);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (int i = 0; i < 2; ++i) {
+        FrozenScreen *view = form3->views()[i];
+        const bool first = screens[i]->geometry().x() == 0;
+        const platform::CapturedScreen &shot = view->screen();
+        QCOMPARE(shot.image.size(), first ? QSize(1280, 1024) : QSize(800, 600));
+        QCOMPARE(shot.nativeOrigin, first ? QPoint(0, 0) : QPoint(1280, 0));
+        const std::optional<QPoint> other =
+            firstPixelNotOf(shot.image, first ? Desktop : SecondDesktop);
+        QVERIFY2(
+            !other,
+            qPrintable(
+                QStringLiteral("screen %1, pixel %2,%3").arg(i).arg(other->x()).arg(other->y())));
+        // Each view covers its own screen.
+        QTRY_COMPARE(view->window()->windowHandle()->screen(), screens[i]);
+    }
+    // A press on the second screen takes its colour.
+    const int second = screens[0]->geometry().x() == 0 ? 1 : 0;
+    FrozenScreen *view = form3->views()[second];
+    QTRY_VERIFY(view->isVisible());
+    if (onXwayland()) {
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1400"), QStringLiteral("300"),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    } else {
+        QTest::mouseMove(view->window()->windowHandle(), QPoint(120, 300));
+        QTest::mousePress(view->window()->windowHandle(), Qt::LeftButton, {}, QPoint(120, 300));
+    }
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(!openDropper());
+    QCOMPARE(form->HScroll1->Value(), 204);
+    QCOMPARE(form->HScroll2->Value(), 102);
+    QCOMPARE(form->HScroll3->Value(), 51);
+    QCOMPARE(form->Text2->Text(), QStringLiteral("CC6633"));
+}
+
+void TestDropperWayland::withoutAPortalTheUserIsTold()
+{
+    const PanelState before = PanelState::of(*form);
+    // The real message box, answered as a user answers it. The box is looked for
+    // without waiting in the handler: the dropper may run the event loop (and with it
+    // this timer) while it waits for the portal.
+    QString title, text;
+    bool formHiddenMeanwhile = true;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        title = box->windowTitle();
+        text = box->text();
+        formHiddenMeanwhile = !form->isVisible();
+        box->accept();
+    });
+    answer.start(20);
+    QTest::mouseClick(form->Command6, Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("pigmora"));
+    QCOMPARE(text, QStringLiteral("画面を読み取れません"));
+    // The main window is back before the box is shown, and nothing was picked.
+    QVERIFY(!formHiddenMeanwhile);
+    QVERIFY(form->isVisible());
+    QVERIFY(!openDropper());
+    QCOMPARE(PanelState::of(*form), before);
+}
+
+PIGMORA_TEST_MAIN(TestDropperWayland)
+#include "tst_dropperwayland.moc"
