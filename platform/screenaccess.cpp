@@ -2,6 +2,7 @@
 
 #include "platform/portalscreen.h"
 #include "platform/waylandsession.h"
+#include "platform/x11hidewatch.h"
 #include "platform/x11screen.h"
 
 #include <QGuiApplication>
@@ -42,6 +43,25 @@ QImage sharedPart(const QImage &whole, const QRect &rect)
                   releaseSharedImage, keeper);
 }
 
+// Where a screen lies in the window system's device pixels: as the X server lays it out,
+// found by its origin (Qt keeps a screen's device origin as its logical one and scales
+// only its size). Without an X server, the scaled geometry.
+QRect nativeRectOf(const QScreen *screen, const std::optional<QList<x11::Monitor>> &monitors)
+{
+    const QRect geometry = screen->geometry();
+    if (monitors) {
+        for (const x11::Monitor &m : *monitors) {
+            if (m.rect.topLeft() == geometry.topLeft())
+                return m.rect;
+        }
+        if (monitors->size() == 1 && QGuiApplication::screens().size() == 1)
+            return monitors->first().rect;
+    }
+    const qreal ratio = screen->devicePixelRatio();
+    return QRect(geometry.topLeft(),
+                 QSize(qRound(geometry.width() * ratio), qRound(geometry.height() * ratio)));
+}
+
 } // namespace
 
 std::optional<ScreenShot> captureScreensBySharedMemory()
@@ -50,15 +70,12 @@ std::optional<ScreenShot> captureScreensBySharedMemory()
     if (!grab)
         return std::nullopt;
     const QImage *root = &grab->image;
+    const std::optional<QList<x11::Monitor>> monitors = x11::monitors();
     ScreenShot shot;
     for (QScreen *screen : QGuiApplication::screens()) {
         const QRect geometry = screen->geometry();
         const qreal ratio = screen->devicePixelRatio();
-        // In root coordinates the screen starts where its logical geometry starts and
-        // spans its device size.
-        const QRect native = QRect(geometry.topLeft(), QSize(qRound(geometry.width() * ratio),
-                                                             qRound(geometry.height() * ratio))) &
-                             root->rect();
+        const QRect native = nativeRectOf(screen, monitors) & root->rect();
         if (native.isEmpty())
             return std::nullopt;
         QImage image = sharedPart(*root, native);
@@ -72,6 +89,7 @@ std::optional<ScreenShot> captureScreensBySharedMemory()
 
 std::optional<ScreenShot> captureScreensByQt()
 {
+    const std::optional<QList<x11::Monitor>> monitors = x11::monitors();
     ScreenShot shot;
     for (QScreen *screen : QGuiApplication::screens()) {
         QImage image;
@@ -88,7 +106,12 @@ std::optional<ScreenShot> captureScreensByQt()
         const QRect geometry = screen->geometry();
         image.setDevicePixelRatio(
             pixelRatio(geometry.size(), image.size(), screen->devicePixelRatio()));
-        shot.append({screen->name(), geometry, image, geometry.topLeft(), nullptr, {}});
+        shot.append({screen->name(),
+                     geometry,
+                     image,
+                     nativeRectOf(screen, monitors).topLeft(),
+                     nullptr,
+                     {}});
     }
     if (shot.isEmpty())
         return std::nullopt;
@@ -106,11 +129,49 @@ std::optional<ScreenShot> captureScreens()
     return captureScreensByQt();
 }
 
+void hideFromScreen(QWidget *window, const std::function<void()> &hide)
+{
+    // In a Wayland session the compositor paints the desktop and Xwayland's root shows
+    // none of it: the portal's shot waits for the hide on its own.
+    if (isWaylandSession()) {
+        hide();
+        return;
+    }
+    x11::HideWatch watch(window->internalWinId());
+    hide();
+    watch.wait();
+}
+
+bool placeOnDevicePixels(QWidget *window, const CapturedScreen &screen)
+{
+    if (!window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    // Only a screen read from this X server's root lies on its device pixels: a screen
+    // taken from the desktop portal (on Xwayland) is placed in the portal's image, at the
+    // portal's scale. One read from the root through shared memory is a part of the root
+    // by its making.
+    if (isWaylandSession())
+        return false;
+    if (!screen.serverPixels) {
+        const std::optional<QRect> root = x11::rootRect();
+        if (!root || !root->contains(screen.nativeRect()))
+            return false;
+    }
+    return x11::setWindowGeometry(window->winId(), screen.nativeRect());
+}
+
 bool showAsBackground(QWidget *window, const CapturedScreen &screen)
 {
-    if (!screen.serverPixels || !window->isWindow())
+    if (!screen.serverPixels || (!window->isWindow() && !window->internalWinId()))
         return false;
     return x11::setWindowBackground(window->winId(), *screen.serverPixels, screen.serverPart);
+}
+
+bool showImageAsBackground(QWidget *window, const QImage &image)
+{
+    if (!window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    return x11::setWindowBackgroundImage(window->winId(), image);
 }
 
 std::optional<QPoint> nativePointerPosition()

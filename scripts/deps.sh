@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libgl-dev libqt6svg6
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-noto-cjk
-  libxcb1-dev libxcb-shm0-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev
   libdeflate-dev
   xvfb xauth xdotool x11-utils imagemagick
 )
@@ -18,6 +18,9 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
   # The compact bar is looked at under two window managers; xfwm4 needs a session bus.
   packages+=(openbox xfwm4 dbus-daemon)
+  # The dropper under xfwm4 with its compositor on (its settings through xfconf on that
+  # bus); its IPC namespace test uses unshare and nsenter.
+  packages+=(xfconf util-linux)
   # The dropper's tests in a headless Wayland session: sway with Xwayland, the desktop
   # portal with its wlr backend (which shoots through grim and needs pipewire running)
   # and its gtk backend, a session bus of its own, and Qt's Wayland platform plugin.

@@ -68,14 +68,21 @@ Form3::Form3(panel::Form1 &form1, platform::ScreenShot screens)
     if (!platform::windowsCanBePlaced())
         coverScreensFullScreen();
 
-    // The window system paints the frozen screens the moment it maps the windows, so the
-    // overlay's first frame does not wait for this program's first paint of each one.
-    for (int i = 0; i < m_views.size(); ++i)
-        platform::showAsBackground(i == home ? static_cast<QWidget *>(this) : m_views[i],
-                                   m_screens[i]);
+    // Each window covers its screen's every device pixel, and the window system paints
+    // the frozen screens the moment it maps the windows, so the overlay's first frame
+    // does not wait for this program's first paint of each one.
+    for (int i = 0; i < m_views.size(); ++i) {
+        QWidget *window = i == home ? static_cast<QWidget *>(this) : m_views[i];
+        platform::placeOnDevicePixels(window, m_screens[i]);
+        if (platform::showAsBackground(window, m_screens[i])) {
+            window->setAttribute(Qt::WA_PaintOnScreen);
+            m_views[i]->leavePaintingToWindowSystem();
+        }
+    }
 
     connect(this, &Form::Unloaded, this, [this] {
         for (FrozenScreen *view : std::as_const(m_views)) {
+            view->hideLoupe();
             if (view->isWindow())
                 view->hide();
         }
@@ -96,11 +103,11 @@ void Form3::coverScreensFullScreen()
 
 void Form3::Start(panel::Form1 &form1)
 {
-    // The main window goes first, so that the frozen screens show what lies under it.
-    // The capture is read over the connection that carried the unmap, so the window
-    // system has taken the window away by then; the overlay is not mapped yet, and so
-    // is not in the image either.
-    form1.Hide();
+    // The main window goes first, so that the frozen screens show what lies under it:
+    // the capture waits until the window manager has taken its frame away and a
+    // compositor has repainted where it was. The overlay is not mapped yet, and so is
+    // not in the image either.
+    platform::hideFromScreen(&form1, [&form1] { form1.Hide(); });
     std::optional<platform::ScreenShot> screens = platform::captureScreens();
     if (!screens) {
         form1.Show();
@@ -121,6 +128,9 @@ void Form3::Form_Activate()
             view->raise();
         }
     }
+    // The loupe goes above the overlay's windows.
+    for (FrozenScreen *view : std::as_const(m_views))
+        view->raiseLoupe();
     setFocus();
     // The arrow keys, Enter and Esc reach the overlay whichever of its windows is under
     // the pointer, and whatever the window manager thinks of an unmanaged window.

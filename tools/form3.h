@@ -43,6 +43,9 @@ public:
 
 protected:
     void Form_Activate() override;
+    // Where the window system paints the frozen screen, the overlay paints on the screen
+    // without an engine of its own, that is: not at all.
+    QPaintEngine *paintEngine() const override { return nullptr; }
     void keyPressEvent(QKeyEvent *event) override;
     // Closed by the window system: leave as with Esc, so that the main window comes back.
     void closeEvent(QCloseEvent *event) override;

@@ -1,24 +1,50 @@
 #include "tools/frozenscreen.h"
 
+#include "platform/waylandsession.h"
 #include "tools/loupe.h"
+#include "tools/loupewindow.h"
 #include "tools/pixelmapping.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 namespace tools {
 
 FrozenScreen::FrozenScreen(const platform::CapturedScreen &screen, QWidget *parent,
                            Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_screen(screen)
+    : QWidget(parent, flags), m_screen(screen), m_loupeInView(!platform::windowsCanBePlaced())
 {
     // The image covers every pixel: nothing needs clearing before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::CrossCursor);
+    // Made now, so that the loupe's first showing costs only its paint.
+    if (!m_loupeInView) {
+        m_loupeWindow = std::make_unique<LoupeWindow>(m_screen.image);
+        m_loupeWindow->winId();
+    }
+}
+
+FrozenScreen::~FrozenScreen() = default;
+
+void FrozenScreen::leavePaintingToWindowSystem()
+{
+    m_byWindowSystem = true;
+    // A view inside the overlay's own window paints on the screen with that window; made
+    // to paint on the screen itself, it would get a native window of its own, without the
+    // frozen screen as its background.
+    if (isWindow())
+        setAttribute(Qt::WA_PaintOnScreen);
+}
+
+QPaintEngine *FrozenScreen::paintEngine() const
+{
+    // Painting on the screen needs no engine: the view paints nothing then.
+    return nullptr;
 }
 
 void FrozenScreen::showEvent(QShowEvent *event)
@@ -26,8 +52,15 @@ void FrozenScreen::showEvent(QShowEvent *event)
     // The pointer is followed on the window rather than on the widget: Qt hands the
     // window the pointer's position with its fractions of a logical pixel, the device
     // pixels of a scaled screen, and rounds them away before a widget sees it. The view
-    // fills its window, so their positions agree.
-    if (QWindow *window = this->window()->windowHandle(); window && window != m_watched) {
+    // fills its window, so their positions agree. A view that paints on the screen has
+    // a native window of its own, and the pointer's events go to that one.
+    QWindow *window = windowHandle() ? windowHandle() : this->window()->windowHandle();
+    // A view inside the overlay's window that Qt has given a native window of its own (it
+    // does so beside other top-level views) needs the frozen screen as that window's
+    // background too: otherwise nothing repaints where the loupe was.
+    if (m_byWindowSystem && !isWindow() && windowHandle())
+        platform::showAsBackground(this, m_screen);
+    if (window && window != m_watched) {
         if (m_watched)
             m_watched->removeEventFilter(this);
         window->installEventFilter(this);
@@ -63,25 +96,49 @@ QPoint FrozenScreen::pixelAt(QPointF position) const
 void FrozenScreen::showLoupe(QPoint pixel, const QString &caption)
 {
     const QRect placed = Loupe::place(pointerOverPixel(pixel, m_screen.ratio()), rect());
-    QRegion dirty(placed);
-    if (m_loupe)
-        dirty += *m_loupe;
+    if (m_loupeInView) {
+        // Painted here: only where the loupe was and where it is.
+        QRegion dirty(placed);
+        if (m_loupe)
+            dirty += *m_loupe;
+        update(dirty);
+    }
     m_loupe = placed;
     m_loupePixel = pixel;
     m_caption = caption;
-    update(dirty);
+    placeLoupeWindow();
 }
 
 void FrozenScreen::hideLoupe()
 {
-    if (!m_loupe)
-        return;
-    update(*m_loupe);
+    if (m_loupeInView && m_loupe)
+        update(*m_loupe);
     m_loupe.reset();
+    if (m_loupeWindow)
+        m_loupeWindow->hide();
+}
+
+void FrozenScreen::raiseLoupe()
+{
+    m_raised = true;
+    placeLoupeWindow();
+    if (m_loupe && m_loupeWindow)
+        m_loupeWindow->raise();
+}
+
+void FrozenScreen::placeLoupeWindow()
+{
+    if (!m_loupe || !m_raised || !m_loupeWindow)
+        return;
+    if (QScreen *screen = window()->screen(); screen && m_loupeWindow->screen() != screen)
+        m_loupeWindow->setScreen(screen);
+    m_loupeWindow->showAt(mapToGlobal(m_loupe->topLeft()), m_loupePixel, m_caption);
 }
 
 void FrozenScreen::paintEvent(QPaintEvent *event)
 {
+    if (m_byWindowSystem)
+        return;
     QPainter painter(this);
     const qreal ratio = m_screen.ratio();
     for (const QRect &r : event->region()) {
@@ -90,7 +147,7 @@ void FrozenScreen::paintEvent(QPaintEvent *event)
         const QRectF source(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio);
         painter.drawImage(QPointF(r.topLeft()), m_screen.image, source);
     }
-    if (m_loupe && event->region().intersects(*m_loupe))
+    if (m_loupeInView && m_loupe && event->region().intersects(*m_loupe))
         Loupe::paint(painter, *m_loupe, m_screen.image, m_loupePixel, m_caption);
 }
 

@@ -1,14 +1,14 @@
 // How fast the dropper freezes the screen: the capture; the click on the dropper button
 // to the overlay on screen with the frozen image (which the X server paints as the
-// window's background when it maps it) and to the program's first paint of the overlay
-// (the loupe included); the pick back to the main window on screen. Each against the
+// window's background when it maps it) and to the program's first paint of the loupe
+// above it; the pick back to the main window on screen. Each against the
 // floor of one full-screen MIT-SHM grab into a segment made for it, measured in the same
 // run, alternating. Run under an X server (bench/dropper/run.sh).
 #include "panel/form1.h"
 #include "platform/designfont.h"
 #include "platform/screenaccess.h"
 #include "tools/form3.h"
-#include "tools/frozenscreen.h"
+#include "tools/loupewindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,7 +146,7 @@ int main(int argc, char **argv)
             return 1;
 
         spy.painted = false;
-        spy.wanted = [](QObject *o) { return qobject_cast<tools::FrozenScreen *>(o) != nullptr; };
+        spy.wanted = [](QObject *o) { return qobject_cast<tools::LoupeWindow *>(o) != nullptr; };
         t.start();
         form1.Command6->click();
         // The overlay is mapped when the click returns, and the X server paints the
@@ -194,7 +194,9 @@ int main(int argc, char **argv)
         const double frozen = median(maps);
         row("dropper, click to frozen image on screen", frozen, f, "<= 2 x floor",
             frozen <= 2 * f ? "yes" : "no");
-        row("  context: click to first paint with the loupe", median(frames), f, "-", "-");
+        const double loupe = median(frames);
+        row("dropper, click to first paint with the loupe", loupe, f, "<= 1.5 x floor",
+            loupe <= 1.5 * f ? "yes" : "no");
         row("dropper, pick back to the main window on screen", median(picks), 0, "-", "-");
         row("  context: QScreen::grabWindow, first in a process", qtFirst, f, "-", "-");
         return 0;

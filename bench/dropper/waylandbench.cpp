@@ -13,6 +13,7 @@
 #include "platform/waylandsession.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
+#include "tools/loupewindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,7 +72,9 @@ double floorShot()
     return ms;
 }
 
-// Notes the first paint of the overlay's view.
+// Notes the first paint with the loupe: the overlay's view paints it where windows cannot
+// be placed; elsewhere the loupe is a window of its own (and the view, whose frozen screen
+// the X server paints, paints nothing).
 class PaintSpy : public QObject
 {
 public:
@@ -80,7 +83,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && qobject_cast<tools::FrozenScreen *>(watched))
+        if (event->type() == QEvent::Paint && (qobject_cast<tools::FrozenScreen *>(watched) ||
+                                               qobject_cast<tools::LoupeWindow *>(watched)))
             painted = true;
         return false;
     }

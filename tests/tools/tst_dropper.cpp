@@ -1,7 +1,8 @@
 // The dropper on a real X server: a window of known colours on the screen, the dropper
 // started with a click on its button, picks made with the mouse and the keyboard on the
-// overlay. Runs at QT_SCALE_FACTOR 1, 1.5 and 2, where device pixels differ from logical
-// ones; every expectation is worked out in device pixels.
+// overlay. Runs at QT_SCALE_FACTOR 1 to 3, also on screens whose device size is no whole
+// number of logical pixels; every expectation is worked out in device pixels, from the
+// root window's size as the X server gives it.
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/screenaccess.h"
@@ -11,6 +12,7 @@
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
 #include "tools/loupe.h"
+#include "tools/loupewindow.h"
 
 #include <QDir>
 #include <QPaintEvent>
@@ -20,7 +22,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <memory>
+#include <xcb/xcb.h>
 
 using panel::Form1;
 using tools::Form3;
@@ -56,8 +60,40 @@ QRgb checkerAt(QPoint devicePixel)
     return (devicePixel.x() + devicePixel.y()) % 2 == 0 ? Even : Odd;
 }
 
+// The X server's own size of the root window, in device pixels: what a scaled screen
+// really has, whatever Qt's logical sizes round to.
+QSize rootSize()
+{
+    xcb_connection_t *c =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr), &std::free);
+    return geometry ? QSize(geometry->width, geometry->height) : QSize();
+}
+
+// Where a window lies on the X server, in device pixels.
+QRect nativeGeometryOf(QWidget *window)
+{
+    xcb_connection_t *c =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const auto id = xcb_window_t(window->winId());
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, screen->root, 0, 0),
+                                        nullptr),
+        &std::free);
+    if (!geometry || !origin)
+        return {};
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
 // A window of known colours in the screen's bottom-right corner, drawn device pixel by
-// device pixel.
+// device pixel. It reaches a little past the screen's edge, so that it covers the last
+// device row and column of a screen whose device size is no whole number of logical
+// pixels.
 class PatternWindow : public QWidget
 {
 public:
@@ -66,15 +102,59 @@ public:
     {
         QScreen *screen = QGuiApplication::primaryScreen();
         const QRect s = screen->geometry();
-        setGeometry(s.right() + 1 - PatternSide, s.bottom() + 1 - PatternSide, PatternSide,
-                    PatternSide);
         m_ratio = screen->devicePixelRatio();
-        m_deviceOrigin = (QPointF(geometry().topLeft()) * m_ratio).toPoint();
-        const int side = qRound(PatternSide * m_ratio);
+        // A top-left corner on a device pixel's edge, so that the pattern's logical
+        // squares start on device pixels as the view's logical positions do.
+        const QPoint corner(aligned(s.right() + 1 - PatternSide),
+                            aligned(s.bottom() + 1 - PatternSide));
+        setGeometry(QRect(corner, s.bottomRight() + QPoint(2, 2)));
+        paintPattern((QPointF(corner) * m_ratio).toPoint());
+    }
+
+    // Once shown: the checkerboard follows the device pixels where the X server put the
+    // window.
+    void followServer()
+    {
+        paintPattern(nativeGeometryOf(this).topLeft());
+        repaint();
+    }
+
+    // The colour the pattern shows at a device pixel of the screen.
+    QRgb colourAt(QPoint devicePixel) const { return m_image.pixel(devicePixel - m_deviceOrigin); }
+    // The screen position (logical) of a point of the pattern (logical).
+    QPoint onScreen(QPoint local) const { return geometry().topLeft() + local; }
+    // The device pixels the pattern covers on the screen.
+    QRect deviceRect() const
+    {
+        return QRect(m_deviceOrigin, m_image.size()) & QRect({}, rootSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(QPoint(0, 0), m_image);
+    }
+
+private:
+    // The nearest logical position at or before `logical` that lies on a device pixel's
+    // edge (a ratio of 1.75 puts every fourth logical pixel on one).
+    int aligned(int logical) const
+    {
+        int step = 1;
+        while (step < 8 && std::abs(step * m_ratio - std::round(step * m_ratio)) > 1e-9)
+            ++step;
+        return logical / step * step;
+    }
+
+    void paintPattern(QPoint deviceOrigin)
+    {
+        m_deviceOrigin = deviceOrigin;
+        const int side = qRound(std::max(width(), height()) * m_ratio) + 1;
         m_image = QImage(side, side, QImage::Format_RGB32);
         m_image.setDevicePixelRatio(m_ratio);
         QPainter p(&m_image);
-        p.fillRect(QRect(0, 0, PatternSide, PatternSide), QColor(Grey));
+        p.fillRect(QRect(QPoint(0, 0), size()), QColor(Grey));
         p.fillRect(RedSquare, QColor(Red));
         p.fillRect(BlackSquare, QColor(Black));
         p.fillRect(WhiteSquare, QColor(White));
@@ -88,19 +168,6 @@ public:
         }
     }
 
-    // The colour the pattern shows at a device pixel of the screen.
-    QRgb colourAt(QPoint devicePixel) const { return m_image.pixel(devicePixel - m_deviceOrigin); }
-    // The screen position (logical) of a point of the pattern (logical).
-    QPoint onScreen(QPoint local) const { return geometry().topLeft() + local; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.drawImage(QPoint(0, 0), m_image);
-    }
-
-private:
     qreal m_ratio = 1;
     QPoint m_deviceOrigin;
     QImage m_image;
@@ -242,6 +309,7 @@ void TestDropper::initTestCase()
     m_pattern = std::make_unique<PatternWindow>();
     m_pattern->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pattern.get()));
+    m_pattern->followServer();
 }
 
 void TestDropper::init()
@@ -402,21 +470,24 @@ void TestDropper::arrowKeysMoveOneDevicePixelAndEnterPicks()
 void TestDropper::lastRowAndColumnOfTheScreenArePicked()
 {
     const QSize logical = QGuiApplication::primaryScreen()->geometry().size();
-    const QSize device = (QSizeF(logical) * ratio()).toSize();
+    const QSize device = rootSize();
     const QPoint last(device.width() - 1, device.height() - 1);
 
     Form3 *form3 = startDropper();
     QVERIFY(form3);
     FrozenScreen *view = form3->views().first();
     QCOMPARE(view->screen().image.size(), device);
-    // The last logical pixel holds the last device pixels.
+    // The overlay covers the screen's every device pixel, on the X server itself.
+    QCOMPARE(nativeGeometryOf(form3), QRect(QPoint(0, 0), device));
+    // The last logical pixel holds the last device pixels but for the part of one that
+    // a logical size rounded down leaves out.
     const std::optional<QPoint> start =
         pointAt(form3, QPoint(logical.width() - 1, logical.height() - 1));
     QVERIFY(start);
-    QVERIFY(start->x() >= device.width() - std::ceil(ratio()));
-    QVERIFY(start->y() >= device.height() - std::ceil(ratio()));
+    QVERIFY(start->x() >= device.width() - 2 * std::ceil(ratio()));
+    QVERIFY(start->y() >= device.height() - 2 * std::ceil(ratio()));
     // The keys reach the very last device pixel and go no further.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(form3, Qt::Key_Right);
         QTest::keyClick(form3, Qt::Key_Down);
     }
@@ -532,9 +603,7 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
 
     // The screen's very last device pixel: on a scaled screen Qt rounds its position to
     // the logical pixel just past the screen's edge.
-    const QSize logical = QGuiApplication::primaryScreen()->geometry().size();
-    const QPoint last =
-        (QPointF(logical.width(), logical.height()) * ratio()).toPoint() - QPoint(1, 1);
+    const QPoint last = QPoint(rootSize().width(), rootSize().height()) - QPoint(1, 1);
     form3 = startDropper();
     QVERIFY(form3);
     QVERIFY(xdotool(
@@ -606,24 +675,33 @@ void TestDropper::overlayRepaintsOnlyTheLoupeAndNothingWhenIdle()
     Form3 *form3 = startDropper();
     QVERIFY(form3);
     FrozenScreen *view = form3->views().first();
+    // The X server paints the frozen screen itself: the view paints nothing at all, its
+    // first frame included, and the loupe is all that is painted.
+    QVERIFY(view->paintedByWindowSystem());
     PaintWatch watch(view);
+    PaintWatch loupe(view->loupeWindow());
     QVERIFY(pointAt(form3, QPoint(300, 200)));
+    QTRY_VERIFY(view->loupeWindow()->isVisible());
     QTest::qWait(50);
-    const QRect first = *view->loupeRect();
     watch.reset();
+    loupe.reset();
 
     QVERIFY(pointAt(form3, QPoint(340, 230)));
     QTest::qWait(50);
-    const QRect second = *view->loupeRect();
-    QVERIFY(watch.count > 0);
-    // Where the loupe was and where it is, nothing else.
-    QCOMPARE(watch.painted - QRegion(first) - QRegion(second), QRegion());
+    QCOMPARE(watch.count, 0);
+    QVERIFY(loupe.count > 0);
+    // The loupe's window went with the loupe.
+    QCOMPARE(view->loupeWindow()->geometry(),
+             QRect(view->mapToGlobal(view->loupeRect()->topLeft()), view->loupeRect()->size()));
 
     // Idle, with the pointer still: no paint at all.
     watch.reset();
+    loupe.reset();
     QTest::qWait(300);
     QCOMPARE(watch.count, 0);
+    QCOMPARE(loupe.count, 0);
     QTest::keyClick(form3, Qt::Key_Escape);
+    QVERIFY(!view->loupeWindow()->isVisible());
 }
 
 void TestDropper::bothCaptureRoutesReadTheSamePixels()
@@ -640,11 +718,13 @@ void TestDropper::bothCaptureRoutesReadTheSamePixels()
     QCOMPARE(a.image.size(), b.image.size());
     QCOMPARE(a.ratio(), b.ratio());
     QCOMPARE(a.ratio(), ratio());
-    // The pattern, pixel for pixel, both ways.
-    const QPoint origin = devicePixelOf(m_pattern->geometry().topLeft());
-    const int side = qRound(PatternSide * ratio());
-    for (int y = origin.y(); y < origin.y() + side; ++y) {
-        for (int x = origin.x(); x < origin.x() + side; ++x) {
+    // Every device pixel of the screen, both ways.
+    QCOMPARE(a.image.size(), rootSize());
+    // The pattern, pixel for pixel, both ways, to the screen's last row and column.
+    const QRect pattern = m_pattern->deviceRect();
+    QCOMPARE(pattern.bottomRight(), QPoint(rootSize().width() - 1, rootSize().height() - 1));
+    for (int y = pattern.top(); y <= pattern.bottom(); ++y) {
+        for (int x = pattern.left(); x <= pattern.right(); ++x) {
             const QRgb expected = m_pattern->colourAt({x, y});
             if ((a.image.pixel(x, y) | 0xff000000) != expected ||
                 (b.image.pixel(x, y) | 0xff000000) != expected)
@@ -676,8 +756,7 @@ void TestDropper::windowSystemPaintsTheFrozenScreenItself()
     // A window over a part of the screen gets that part, as a screen of several does.
     platform::CapturedScreen part = screen;
     part.geometry = m_pattern->geometry();
-    part.serverPart = QRect(devicePixelOf(part.geometry.topLeft()),
-                            (QSizeF(part.geometry.size()) * ratio()).toSize());
+    part.serverPart = m_pattern->deviceRect();
     QWidget partCover(nullptr,
                       Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     partCover.setGeometry(part.geometry);
@@ -695,6 +774,7 @@ void TestDropper::windowSystemPaintsTheFrozenScreenItself()
 
     m_pattern->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pattern.get()));
+    m_pattern->followServer();
     QTest::qWait(50);
 }
 

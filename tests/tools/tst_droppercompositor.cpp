@@ -1,0 +1,171 @@
+// The dropper under a compositing window manager (xfwm4 with its compositor on, on a
+// private Xvfb): the window manager frames the main window and the compositor paints
+// the screen some time after the window is unmapped. The frozen image must hold no pixel
+// of the main window, its frame or its shadow.
+#include "dropperfixture.h"
+#include "panel/form1.h"
+#include "platform/screenaccess.h"
+#include "support/messagerecorder.h"
+#include "support/testmain.h"
+#include "support/workdirectory.h"
+#include "tools/frozenscreen.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+
+using panel::Form1;
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_connection_t *connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t ownerOf(const char *selection)
+{
+    xcb_connection_t *c = connection();
+    Reply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, std::uint16_t(qstrlen(selection)), selection), nullptr),
+        &std::free);
+    if (!atom)
+        return XCB_NONE;
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr),
+        &std::free);
+    return owner ? owner->owner : XCB_NONE;
+}
+
+// How many pixels two images of the same size differ in, and the box around them.
+int differences(const QImage &a, const QImage &b, QRect *where)
+{
+    int count = 0;
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if ((pa[x] | 0xff000000) != (pb[x] | 0xff000000)) {
+                ++count;
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (where)
+        *where = box;
+    return count;
+}
+
+QImage screenNow()
+{
+    const std::optional<platform::ScreenShot> shot = platform::captureScreensBySharedMemory();
+    return shot ? shot->first().image.copy() : QImage();
+}
+
+} // namespace
+
+class TestDropperCompositor : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void frozenImageHoldsNoPixelOfTheMainWindow();
+    void cleanupTestCase();
+
+private:
+    WorkDirectory m_dir;
+    QTemporaryDir m_config;
+    QProcess m_bus;
+    QProcess m_windowManager;
+};
+
+void TestDropperCompositor::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_config.isValid());
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // xfwm4 keeps its settings through xfconf, on a session bus: a private one.
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1")});
+    QVERIFY2(m_bus.waitForStarted(), "dbus-daemon (package dbus-daemon) is needed");
+    QVERIFY(m_bus.waitForReadyRead(10000));
+    const QString address = QString::fromLocal8Bit(m_bus.readLine()).trimmed();
+    QVERIFY(!address.isEmpty());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    m_windowManager.setProcessEnvironment(env);
+    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager.start(QStringLiteral("xfwm4"), {QStringLiteral("--compositor=on")});
+    QVERIFY2(m_windowManager.waitForStarted(), "xfwm4 is needed");
+    // Up once it manages the screen and composites it.
+    QTRY_VERIFY_WITH_TIMEOUT(ownerOf("WM_S0") != XCB_NONE && ownerOf("_NET_WM_CM_S0") != XCB_NONE,
+                             15000);
+    QTest::qWait(500);
+}
+
+void TestDropperCompositor::cleanupTestCase()
+{
+    for (QProcess *p : {&m_windowManager, &m_bus}) {
+        p->terminate();
+        if (!p->waitForFinished(5000))
+            p->kill();
+        p->waitForFinished(5000);
+    }
+}
+
+void TestDropperCompositor::frozenImageHoldsNoPixelOfTheMainWindow()
+{
+    QFile::remove(QStringLiteral("pigmora.ini"));
+    MessageRecorder recorder;
+    // The screen without the main window, as the compositor shows it.
+    const QImage empty = screenNow();
+    QVERIFY(!empty.isNull());
+
+    Form1 form;
+    // A preview colour that nothing else on the screen shows.
+    form.Text2->setText(QStringLiteral("0C2238"));
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The compositor shows the window, framed: the screen is not the empty one.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        differences(screenNow(), empty, nullptr) > form.width() * form.height(), 5000);
+
+    // Several times over: a capture that raced the compositor would not lose every time.
+    for (int round = 0; round < 5; ++round) {
+        QTest::qWait(200);
+        QTest::mouseClick(form.Command6, Qt::LeftButton);
+        tools::Form3 *form3 = openDropper();
+        QVERIFY(form3);
+        const QImage &frozen = form3->views().first()->screen().image;
+        QCOMPARE(frozen.size(), empty.size());
+        QRect where;
+        const int count = differences(frozen, empty, &where);
+        QVERIFY2(count == 0, qPrintable(QStringLiteral("round %1: %2 pixels of the main window "
+                                                       "in the frozen image, within %3,%4 %5x%6")
+                                            .arg(round)
+                                            .arg(count)
+                                            .arg(where.x())
+                                            .arg(where.y())
+                                            .arg(where.width())
+                                            .arg(where.height())));
+        QVERIFY(QTest::qWaitForWindowExposed(form3));
+        QTest::keyClick(form3, Qt::Key_Escape);
+        QTRY_VERIFY(form.isVisible());
+        deleteLeftOverDroppers();
+        QTRY_VERIFY_WITH_TIMEOUT(differences(screenNow(), empty, nullptr) > 0, 5000);
+    }
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+PIGMORA_TEST_MAIN(TestDropperCompositor)
+#include "tst_droppercompositor.moc"
