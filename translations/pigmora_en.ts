@@ -361,6 +361,13 @@
     </message>
 </context>
 <context>
+    <name>tools::LoupeWindow</name>
+    <message>
+        <source>ルーペ</source>
+        <translation>Magnifier</translation>
+    </message>
+</context>
+<context>
     <name>windows::Form2</name>
     <message>
         <source>メモ</source>

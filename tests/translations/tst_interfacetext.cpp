@@ -10,6 +10,7 @@
 #include "platform/interfacelanguage.h"
 #include "support/messagerecorder.h"
 #include "support/workdirectory.h"
+#include "tools/loupewindow.h"
 #include "windows/form2.h"
 #include "windows/frmabout.h"
 
@@ -205,6 +206,7 @@ private Q_SLOTS:
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
     void theProposalsMenuIsInTheChosenLanguage();
+    void theDroppersLoupeIsNamedInTheChosenLanguage();
     void messagesAreInTheChosenLanguage_data();
     void messagesAreInTheChosenLanguage();
     void theSaveFailureIsToldInTheChosenLanguage();
@@ -450,6 +452,16 @@ void InterfaceTextTest::theProposalsMenuIsInTheChosenLanguage()
         QCOMPARE(entries.first(), QStringLiteral("文字色 AA: #767676 (4.54:1)"));
         QCOMPARE(entries.last(), QStringLiteral("CSS としてコピー"));
     }
+}
+
+void InterfaceTextTest::theDroppersLoupeIsNamedInTheChosenLanguage()
+{
+    // The loupe is a window of its own over the frozen screens.
+    QImage screen(64, 64, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    tools::LoupeWindow loupe(screen);
+    QCOMPARE(loupe.accessibleName(),
+             inEnglish() ? QStringLiteral("Magnifier") : QStringLiteral("ルーペ"));
 }
 
 void InterfaceTextTest::messagesAreInTheChosenLanguage_data()
