@@ -3,9 +3,12 @@
 # any is missing. Uses sudo when not run as root.
 set -euo pipefail
 
+# qt6-tools-dev and qt6-l10n-tools build the interface's translations (qt_add_translations,
+# lupdate, lrelease); qt6-translations-l10n gives Qt's own dialogs their Japanese.
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev libqt6svg6
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-noto-cjk
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev
   libdeflate-dev

@@ -21,9 +21,6 @@ using platform::ColourValue;
 
 namespace {
 
-// Shown instead of the overlay when the window system gives no screen image.
-const QString CannotReadMessage = QStringLiteral("画面を読み取れません");
-
 // Borderless, above everything, out of the window manager's hands: not in the taskbar
 // and not movable. Each view has its own screen.
 const Qt::WindowFlags OverlayFlags = Qt::Window | Qt::Tool | Qt::FramelessWindowHint |
@@ -114,7 +111,8 @@ void Form3::Start(panel::Form1 &form1)
     std::optional<platform::ScreenShot> screens = platform::captureScreens();
     if (!screens) {
         form1.Show();
-        platform::MsgBox(CannotReadMessage, &form1);
+        // Shown instead of the overlay when the window system gives no screen image.
+        platform::MsgBox(tr("画面を読み取れません"), &form1);
         return;
     }
     auto *form3 = new Form3(form1, std::move(*screens));
