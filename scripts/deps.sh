@@ -24,9 +24,12 @@ if [ "${1:-}" = "--test" ]; then
   # The dropper's tests in a headless Wayland session: sway with Xwayland, the desktop
   # portal with its wlr backend (which shoots through grim and needs pipewire running)
   # and its gtk backend, a session bus of its own, and Qt's Wayland platform plugin.
+fi
+# The same session serves the dropper's Wayland tests and its Wayland benchmark.
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
   packages+=(sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr
              xdg-desktop-portal-gtk grim dbus dbus-bin dbus-daemon qt6-wayland util-linux procps
-             python3-dbus python3-gi)
+             python3-dbus python3-gi imagemagick)
 fi
 # The benchmark programs watch windows through the X server's DAMAGE extension;
 # bench/run.sh counts instructions with callgrind.
