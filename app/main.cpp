@@ -1,6 +1,7 @@
 #include "panel/form1.h"
 #include "platform/designfont.h"
 #include "platform/form.h"
+#include "platform/interfacelanguage.h"
 
 #include <QApplication>
 
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
         qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("pigmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pigmora.Pigmora"));
+    platform::installInterfaceTranslation();
     platform::installDesignFontSubstitutes();
     // Whatever draws in the application's default font (tool tips, message boxes) uses
     // the design font too, so the run opens no font that no window asked for.

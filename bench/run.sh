@@ -47,6 +47,9 @@ export XDG_RUNTIME_DIR=$work/runtime
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR \
       QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
+# No locale, whatever the caller's: the tool starts in its Japanese design. The English
+# interface is measured on its own below.
+unset LANGUAGE LC_ALL LC_MESSAGES LANG
 cd "$work/cwd"
 
 median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
@@ -87,6 +90,7 @@ measure_startup() {
       "$watch" --settle 600 --idle 1 -- "$floor" --japanese >/dev/null 2>&1 || true
       for _ in $(seq "$runs"); do
         watch_once "tool-$desktop" "$tool"
+        [ "$desktop" = plain ] && watch_once tool-english env LANG=en_US.UTF-8 "$tool"
         watch_once "floor-$desktop" "$floor"
         watch_once "floorjp-$desktop" "$floor" --japanese
       done
@@ -139,6 +143,12 @@ measure_startup() {
   f=$(figure floorjp-plain rss_kb)
   row "  context: resident set against that floor (MiB)" "$(fmt "$(calc "$t / 1024")" %.1f)" \
       "$(fmt "$(calc "$f / 1024")" %.1f)" "$(fmt "$(calc "($t - $f) / 1024")" %+.1f)" "-" "-"
+  # The English interface loads its translation, built into the program, before the
+  # first window; the floor is the bare one.
+  t=$(figure tool-english frame_ms)
+  f=$(figure floor-plain frame_ms)
+  row "  context: start-up in English, LANG=en_US.UTF-8 (ms)" "$(fmt "$t" %.1f)" \
+      "$(fmt "$f" %.1f)" "$(fmt "$(calc "$t / $f")" %.2f)" "-" "-"
 }
 
 # One slider change and one typed code, offscreen: CPU time per change (median of

@@ -22,30 +22,48 @@ using contrast::WcagLevel;
 
 namespace {
 
-// Every text the line shows, in one place.
 // The marks are ones the window's Japanese face has (✗ is not among them): a mark from
-// another face would cost a font fallback the first time it is drawn.
+// another face would cost a font fallback the first time it is drawn. They are the same
+// in every language.
 const QString Pass = QStringLiteral("✓");
 const QString Fail = QStringLiteral("×");
-const QString LargeText = QStringLiteral("大きい文字");
-const QString NormalText = QStringLiteral("通常の文字");
-const QString PassWord = QStringLiteral("合格");
-const QString FailWord = QStringLiteral("不合格");
-const QString LineName = QStringLiteral("コントラスト");
-const QString ButtonCaption = QStringLiteral("提案");
-const QString ButtonName = QStringLiteral("合格する色の提案");
-const QString ButtonDescription =
-    QStringLiteral("文字色か背景色を、色相を保って明るさだけ変え、AA または AAA に合格する"
-                   "最も近い色にします。CSS としてコピーもできます。");
-// What a screen reader says for each line: the figures with words for the verdicts.
-const QString RatioSpoken = QStringLiteral("コントラスト比 %1 対 1、AA %2、AAA %3");
-const QString ApcaSpoken = QStringLiteral("APCA コントラスト Lc %1、基準 %2 に%3、%4");
-const QString TextSide = QStringLiteral("文字色");
-const QString BackgroundSide = QStringLiteral("背景色");
-const QString AlreadyPasses = QStringLiteral("%1 %2: 合格済み");
-const QString NoColour = QStringLiteral("%1 %2: この色相では届きません");
 const QString ProposalEntry = QStringLiteral("%1 %2: #%3 (%4:1)");
-const QString CopyCss = QStringLiteral("CSS としてコピー");
+
+// Every text the line shows, in one place, translated once, when the first line is made:
+// the line is rewritten on every step of a drag.
+struct Texts
+{
+    QString largeText = ContrastLine::tr("大きい文字");
+    QString normalText = ContrastLine::tr("通常の文字");
+    QString passWord = ContrastLine::tr("合格");
+    QString failWord = ContrastLine::tr("不合格");
+    QString lineName = ContrastLine::tr("コントラスト");
+    QString buttonCaption = ContrastLine::tr("提案");
+    QString buttonName = ContrastLine::tr("合格する色の提案");
+    QString buttonDescription =
+        ContrastLine::tr("文字色か背景色を、色相を保って明るさだけ変え、AA または AAA に合格する"
+                         "最も近い色にします。CSS としてコピーもできます。");
+    // What a screen reader says for each line: the figures with words for the verdicts.
+    //: %1 is the ratio, %2 and %3 the words for pass or fail.
+    QString ratioSpoken = ContrastLine::tr("コントラスト比 %1 対 1、AA %2、AAA %3");
+    //: %1 is Lc, %2 the level it is judged against, %3 the word for pass or fail, %4
+    //: the text size.
+    QString apcaSpoken = ContrastLine::tr("APCA コントラスト Lc %1、基準 %2 に%3、%4");
+    // The sides of the proposals menu.
+    QString textSide = ContrastLine::tr("文字色");
+    QString backgroundSide = ContrastLine::tr("背景色");
+    //: %1 is the side (text or background colour), %2 the level (AA or AAA).
+    QString alreadyPasses = ContrastLine::tr("%1 %2: 合格済み");
+    //: %1 is the side (text or background colour), %2 the level (AA or AAA).
+    QString noColour = ContrastLine::tr("%1 %2: この色相では届きません");
+    QString copyCss = ContrastLine::tr("CSS としてコピー");
+};
+
+const Texts &texts()
+{
+    static const Texts t;
+    return t;
+}
 
 // The shortcut of the copy: Ctrl+C stays the text boxes' own copy.
 const QKeySequence CopyCssShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
@@ -76,7 +94,7 @@ QString mark(bool pass)
 
 QString word(bool pass)
 {
-    return pass ? PassWord : FailWord;
+    return pass ? texts().passWord : texts().failWord;
 }
 
 QString levelName(WcagLevel level)
@@ -89,7 +107,7 @@ QString levelName(WcagLevel level)
 ContrastLine::ContrastLine(QWidget *parent) : QWidget(parent)
 {
     setFont(platform::designFont(9));
-    setAccessibleName(LineName);
+    setAccessibleName(texts().lineName);
 
     ratioLabel = new platform::Label({}, this);
     apcaLabel = new platform::Label({}, this);
@@ -98,14 +116,14 @@ ContrastLine::ContrastLine(QWidget *parent) : QWidget(parent)
     ratioLabel->setObjectName(QStringLiteral("ContrastRatio"));
     apcaLabel->setObjectName(QStringLiteral("ContrastApca"));
 
-    passButton = new platform::CommandButton(ButtonCaption, this);
+    passButton = new platform::CommandButton(texts().buttonCaption, this);
     passButton->setObjectName(QStringLiteral("ContrastPass"));
     passButton->setFont(platform::designFont(8.25));
-    passButton->setAccessibleName(ButtonName);
-    passButton->setAccessibleDescription(ButtonDescription);
-    passButton->setToolTip(ButtonDescription);
+    passButton->setAccessibleName(texts().buttonName);
+    passButton->setAccessibleDescription(texts().buttonDescription);
+    passButton->setToolTip(texts().buttonDescription);
 
-    copyCssAction = new QAction(CopyCss, this);
+    copyCssAction = new QAction(texts().copyCss, this);
     copyCssAction->setShortcut(CopyCssShortcut);
     copyCssAction->setShortcutContext(Qt::WindowShortcut);
     // On the line itself, so that the shortcut works whenever the window is active.
@@ -129,7 +147,8 @@ void ContrastLine::resizeEvent(QResizeEvent *event)
     // with the button at its right, the APCA figure and the text size on the second.
     constexpr int Margin = 2;
     const int lineHeight = QFontMetrics(font()).height();
-    const int buttonWidth = QFontMetrics(passButton->font()).horizontalAdvance(ButtonCaption) + 10;
+    const int buttonWidth =
+        QFontMetrics(passButton->font()).horizontalAdvance(texts().buttonCaption) + 10;
     const int top = std::max(0, (height() - 2 * lineHeight - 2) / 2);
     ratioLabel->setGeometry(Margin, top, width() - buttonWidth - 3 * Margin, lineHeight);
     passButton->setGeometry(width() - buttonWidth - Margin, top, buttonWidth, lineHeight + 1);
@@ -165,7 +184,7 @@ void ContrastLine::showPair(Srgb8 text, Srgb8 background, contrast::TextSize siz
     const QString ratio = ratioText(j.ratio);
     const QString lc = QString::number(shown.lc);
     const QString minimum = QString::number(shown.lcMinimum);
-    const QString &textSize = j.largeText ? LargeText : NormalText;
+    const QString &textSize = j.largeText ? texts().largeText : texts().normalText;
     const QString space = QStringLiteral(" ");
     // The visible line is figures and marks, and one word for the text size; each is put
     // together in one allocation (QStringBuilder's %).
@@ -175,8 +194,9 @@ void ContrastLine::showPair(Srgb8 text, Srgb8 background, contrast::TextSize siz
                           QStringLiteral(" (") % minimum % QStringLiteral(") ") % textSize);
 
     // What a screen reader says: words, not marks.
-    ratioLabel->setAccessibleName(RatioSpoken.arg(ratio, word(j.meetsAA), word(j.meetsAAA)));
-    apcaLabel->setAccessibleName(ApcaSpoken.arg(lc, minimum, word(j.meetsApca), textSize));
+    ratioLabel->setAccessibleName(
+        texts().ratioSpoken.arg(ratio, word(j.meetsAA), word(j.meetsAAA)));
+    apcaLabel->setAccessibleName(texts().apcaSpoken.arg(lc, minimum, word(j.meetsApca), textSize));
 }
 
 QString ContrastLine::css() const
@@ -218,16 +238,16 @@ void ContrastLine::passMenu_AboutToShow()
 void ContrastLine::addProposal(Side side, WcagLevel level)
 {
     const bool onText = side == Side::Text;
-    const QString sideName = onText ? TextSide : BackgroundSide;
+    const QString sideName = onText ? texts().textSide : texts().backgroundSide;
     const double minimum = contrast::wcagMinimum(level, contrast::isLargeText(m_size));
     const std::optional<contrast::Proposal> p = contrast::nearestPassingColour(
         onText ? m_text : m_background, onText ? m_background : m_text, minimum);
     QAction *entry = nullptr;
     if (!p) {
-        entry = passMenu->addAction(NoColour.arg(sideName, levelName(level)));
+        entry = passMenu->addAction(texts().noColour.arg(sideName, levelName(level)));
         entry->setEnabled(false);
     } else if (p->steps == 0) {
-        entry = passMenu->addAction(AlreadyPasses.arg(sideName, levelName(level)));
+        entry = passMenu->addAction(texts().alreadyPasses.arg(sideName, levelName(level)));
         entry->setEnabled(false);
     } else {
         const QString proposed = code(p->colour);

@@ -23,11 +23,8 @@ using namespace platform;
 
 namespace {
 
-// Shown when a code box holds a character that is not a hexadecimal digit.
-const QString RefusalMessage = QStringLiteral("0～9,A～Fの文字以外は入力出来ません");
-
-Label *makeLabel(QWidget *parent, const QString &caption, int left, int top, int width,
-                 int height, const QFont &font)
+Label *makeLabel(QWidget *parent, const QString &caption, int left, int top, int width, int height,
+                 const QFont &font)
 {
     auto *label = new Label(caption, parent);
     label->setFont(font);
@@ -71,31 +68,31 @@ CommandButton *makeButton(QWidget *parent, const QString &caption, int left, int
 // it is what they show; a description says what that caption is.
 void nameControlsForScreenReaders(Form1 &f)
 {
-    f.HScroll1->setAccessibleName(QStringLiteral("背景色 赤"));
-    f.HScroll2->setAccessibleName(QStringLiteral("背景色 緑"));
-    f.HScroll3->setAccessibleName(QStringLiteral("背景色 青"));
-    f.Text2->setAccessibleName(QStringLiteral("背景色のコード"));
-    f.HScroll4->setAccessibleName(QStringLiteral("文字色 赤"));
-    f.HScroll5->setAccessibleName(QStringLiteral("文字色 緑"));
-    f.HScroll6->setAccessibleName(QStringLiteral("文字色 青"));
-    f.Text4->setAccessibleName(QStringLiteral("文字色のコード"));
-    f.Command1->setAccessibleName(QStringLiteral("プレビューのフォント"));
-    f.Text1->setAccessibleName(QStringLiteral("入力域"));
-    f.Command6->setAccessibleName(QStringLiteral("スポイト"));
-    f.Text3->setAccessibleName(QStringLiteral("出力域（プレビュー）"));
-    f.Command3->setAccessibleName(QStringLiteral("コンパクトバーにする"));
-    f.Command2->setAccessibleName(QStringLiteral("バージョン情報"));
-    f.Command5->setAccessibleName(QStringLiteral("メモ"));
-    f.Command4->setAccessibleName(QStringLiteral("保存して閉じる"));
-    f.Label7->setAccessibleDescription(QStringLiteral("背景色の名前"));
-    f.Label8->setAccessibleDescription(QStringLiteral("文字色の名前"));
-    f.Label19->setAccessibleDescription(QStringLiteral("背景色 赤の値"));
-    f.Label20->setAccessibleDescription(QStringLiteral("背景色 緑の値"));
-    f.Label21->setAccessibleDescription(QStringLiteral("背景色 青の値"));
-    f.Label22->setAccessibleDescription(QStringLiteral("文字色 赤の値"));
-    f.Label23->setAccessibleDescription(QStringLiteral("文字色 緑の値"));
-    f.Label24->setAccessibleDescription(QStringLiteral("文字色 青の値"));
-    f.Label9->setAccessibleDescription(QStringLiteral("プレビューのフォント名"));
+    f.HScroll1->setAccessibleName(Form1::tr("背景色 赤"));
+    f.HScroll2->setAccessibleName(Form1::tr("背景色 緑"));
+    f.HScroll3->setAccessibleName(Form1::tr("背景色 青"));
+    f.Text2->setAccessibleName(Form1::tr("背景色のコード"));
+    f.HScroll4->setAccessibleName(Form1::tr("文字色 赤"));
+    f.HScroll5->setAccessibleName(Form1::tr("文字色 緑"));
+    f.HScroll6->setAccessibleName(Form1::tr("文字色 青"));
+    f.Text4->setAccessibleName(Form1::tr("文字色のコード"));
+    f.Command1->setAccessibleName(Form1::tr("プレビューのフォント"));
+    f.Text1->setAccessibleName(Form1::tr("入力域"));
+    f.Command6->setAccessibleName(Form1::tr("スポイト"));
+    f.Text3->setAccessibleName(Form1::tr("出力域（プレビュー）"));
+    f.Command3->setAccessibleName(Form1::tr("コンパクトバーにする"));
+    f.Command2->setAccessibleName(Form1::tr("バージョン情報"));
+    f.Command5->setAccessibleName(Form1::tr("メモ"));
+    f.Command4->setAccessibleName(Form1::tr("保存して閉じる"));
+    f.Label7->setAccessibleDescription(Form1::tr("背景色の名前"));
+    f.Label8->setAccessibleDescription(Form1::tr("文字色の名前"));
+    f.Label19->setAccessibleDescription(Form1::tr("背景色 赤の値"));
+    f.Label20->setAccessibleDescription(Form1::tr("背景色 緑の値"));
+    f.Label21->setAccessibleDescription(Form1::tr("背景色 青の値"));
+    f.Label22->setAccessibleDescription(Form1::tr("文字色 赤の値"));
+    f.Label23->setAccessibleDescription(Form1::tr("文字色 緑の値"));
+    f.Label24->setAccessibleDescription(Form1::tr("文字色 青の値"));
+    f.Label9->setAccessibleDescription(Form1::tr("プレビューのフォント名"));
 }
 
 } // namespace
@@ -132,12 +129,12 @@ void Form1::buildControls()
     // Japanese gothic serves the whole window.
     const QFont windowFont = font();
 
-    Frame1 = new Frame(QStringLiteral("背景色"), this);
+    Frame1 = new Frame(tr("背景色"), this);
     Frame1->setFont(gothic9);
     placeTwips(Frame1, 0, 60, 2295, 1335);
-    Label1 = makeLabel(Frame1, QStringLiteral("赤"), 120, 240, 375, 255, gothic9);
-    Label2 = makeLabel(Frame1, QStringLiteral("緑"), 120, 600, 375, 255, gothic9);
-    Label3 = makeLabel(Frame1, QStringLiteral("青"), 120, 960, 375, 255, gothic9);
+    Label1 = makeLabel(Frame1, tr("赤"), 120, 240, 375, 255, gothic9);
+    Label2 = makeLabel(Frame1, tr("緑"), 120, 600, 375, 255, gothic9);
+    Label3 = makeLabel(Frame1, tr("青"), 120, 960, 375, 255, gothic9);
     HScroll1 = makeSlider(Frame1, 240, 255);
     HScroll2 = makeSlider(Frame1, 600, 255);
     HScroll3 = makeSlider(Frame1, 960, 255);
@@ -145,20 +142,20 @@ void Form1::buildControls()
     Label11 = makeLabel(this, QStringLiteral("#"), 120, 1480, 135, 255, gothic9);
     Text2 = makeBox<TextBox>(this, QStringLiteral("FFFFFF"), 240, 1440, 650, 270, gothic9);
     Label7 = makeLabel(this, QStringLiteral("#FFFFFF"), 960, 1480, 1320, 180, gothic9);
-    Label13 = makeLabel(this, QStringLiteral("Br："), 60, 1715, 375, 255, gothic9);
-    Label14 = makeLabel(this, QStringLiteral("Bg："), 840, 1715, 375, 255, gothic9);
-    Label15 = makeLabel(this, QStringLiteral("Bb："), 1650, 1715, 375, 255, gothic9);
+    Label13 = makeLabel(this, tr("Br："), 60, 1715, 375, 255, gothic9);
+    Label14 = makeLabel(this, tr("Bg："), 840, 1715, 375, 255, gothic9);
+    Label15 = makeLabel(this, tr("Bb："), 1650, 1715, 375, 255, gothic9);
     Label19 = makeLabel(this, QStringLiteral("111"), 390, 1715, 375, 255, windowFont);
     Label20 = makeLabel(this, QStringLiteral("111"), 1185, 1715, 375, 255, windowFont);
     Label21 = makeLabel(this, QStringLiteral("111"), 2040, 1715, 495, 255, windowFont);
     Line2 = new Line(this, 0, 1920, 2300, 1920);
 
-    Frame2 = new Frame(QStringLiteral("文字色"), this);
+    Frame2 = new Frame(tr("文字色"), this);
     Frame2->setFont(gothic9);
     placeTwips(Frame2, 0, 2160, 2295, 1335);
-    Label4 = makeLabel(Frame2, QStringLiteral("赤"), 120, 240, 255, 255, gothic9);
-    Label5 = makeLabel(Frame2, QStringLiteral("緑"), 120, 600, 255, 255, gothic9);
-    Label6 = makeLabel(Frame2, QStringLiteral("青"), 120, 960, 255, 255, gothic9);
+    Label4 = makeLabel(Frame2, tr("赤"), 120, 240, 255, 255, gothic9);
+    Label5 = makeLabel(Frame2, tr("緑"), 120, 600, 255, 255, gothic9);
+    Label6 = makeLabel(Frame2, tr("青"), 120, 960, 255, 255, gothic9);
     HScroll4 = makeSlider(Frame2, 240, 0);
     HScroll5 = makeSlider(Frame2, 600, 0);
     HScroll6 = makeSlider(Frame2, 960, 0);
@@ -166,21 +163,20 @@ void Form1::buildControls()
     Label12 = makeLabel(this, QStringLiteral("#"), 120, 3550, 135, 255, gothic9);
     Text4 = makeBox<TextBox>(this, QStringLiteral("000000"), 240, 3520, 650, 270, gothic9);
     Label8 = makeLabel(this, QStringLiteral("#000000"), 960, 3550, 1080, 195, gothic9);
-    Label16 = makeLabel(this, QStringLiteral("Fr："), 60, 3870, 375, 255, gothic9);
-    Label17 = makeLabel(this, QStringLiteral("Fg："), 840, 3870, 375, 255, gothic9);
-    Label18 = makeLabel(this, QStringLiteral("Fb："), 1650, 3870, 375, 255, gothic9);
+    Label16 = makeLabel(this, tr("Fr："), 60, 3870, 375, 255, gothic9);
+    Label17 = makeLabel(this, tr("Fg："), 840, 3870, 375, 255, gothic9);
+    Label18 = makeLabel(this, tr("Fb："), 1650, 3870, 375, 255, gothic9);
     Label22 = makeLabel(this, QStringLiteral("111"), 390, 3870, 375, 255, windowFont);
     Label23 = makeLabel(this, QStringLiteral("111"), 1185, 3870, 375, 255, windowFont);
     Label24 = makeLabel(this, QStringLiteral("111"), 2040, 3870, 375, 255, windowFont);
     Line1 = new Line(this, 0, 4080, 2300, 4080);
 
-    Label9 = makeLabel(this, QStringLiteral("font-image"), 120, 4200, 2235, 495, gothic9);
-    Command1 = makeButton(this, QStringLiteral("フォント"), 1440, 4670, 930, 255, gothic825);
-    Text1 = makeBox<TextBox>(this, QStringLiteral("入力域"), 0, 4920, 2370, 270, gothic9);
-    Command6 = makeButton(this, QStringLiteral("スポイト"), 1080, 5260, 1215, 240, gothic825);
-    Label10 = makeLabel(this, QStringLiteral("ImageView:"), 105, 5280, 975, 255, gothic9);
-    Text3 = makeBox<MultiLineTextBox>(this, QStringLiteral("出力域"), 0, 5520, 2370, 1305,
-                                      designFont(12));
+    Label9 = makeLabel(this, tr("font-image"), 120, 4200, 2235, 495, gothic9);
+    Command1 = makeButton(this, tr("フォント"), 1440, 4670, 930, 255, gothic825);
+    Text1 = makeBox<TextBox>(this, tr("入力域"), 0, 4920, 2370, 270, gothic9);
+    Command6 = makeButton(this, tr("スポイト"), 1080, 5260, 1215, 240, gothic825);
+    Label10 = makeLabel(this, tr("ImageView:"), 105, 5280, 975, 255, gothic9);
+    Text3 = makeBox<MultiLineTextBox>(this, tr("出力域"), 0, 5520, 2370, 1305, designFont(12));
 
     // A code box holds six digits on one line; a line break pasted into one would also
     // split the line the code is saved on.
@@ -191,9 +187,9 @@ void Form1::buildControls()
     Text3->setMaxLength(Text1->maxLength());
 
     Command3 = makeButton(this, QStringLiteral("<"), 0, 6840, 245, 255, gothic9);
-    Command2 = makeButton(this, QStringLiteral("Info"), 240, 6840, 615, 255, designFont(6.75));
-    Command5 = makeButton(this, QStringLiteral("MEMO"), 840, 6840, 690, 255, gothic9);
-    Command4 = makeButton(this, QStringLiteral("閉じる"), 1560, 6840, 853, 255, gothic9);
+    Command2 = makeButton(this, tr("Info"), 240, 6840, 615, 255, designFont(6.75));
+    Command5 = makeButton(this, tr("MEMO"), 840, 6840, 690, 255, gothic9);
+    Command4 = makeButton(this, tr("閉じる"), 1560, 6840, 853, 255, gothic9);
 
     ContrastLine1 = new ContrastLine(this);
     placeTwips(ContrastLine1, 0, 7110, 2400, ContrastLine::HeightTwips);
@@ -214,15 +210,14 @@ void Form1::buildControls()
         {Line1, "Line1"},       {Label9, "Label9"},     {Command1, "Command1"},
         {Text1, "Text1"},       {Command6, "Command6"}, {Label10, "Label10"},
         {Text3, "Text3"},       {Command3, "Command3"}, {Command2, "Command2"},
-        {Command5, "Command5"}, {Command4, "Command4"},
-        {ContrastLine1, "ContrastLine1"},
+        {Command5, "Command5"}, {Command4, "Command4"}, {ContrastLine1, "ContrastLine1"},
     };
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1String(name));
 
     // Keyboard focus order, the sliders of each group first, then its code box.
-    QWidget *order[] = {HScroll1, HScroll2, HScroll3, Text2,    HScroll4, HScroll5,
-                        HScroll6, Text4,    Command1, Text1,    Command6, Text3,
+    QWidget *order[] = {HScroll1, HScroll2, HScroll3, Text2,   HScroll4, HScroll5,
+                        HScroll6, Text4,    Command1, Text1,   Command6, Text3,
                         Command3, Command2, Command5, Command4};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
@@ -257,16 +252,16 @@ void Form1::wireHelpMessages()
     // Each of these labels explains itself on a double-click; no other label answers.
     // "Fb：" and Label7 carry the code messages, as they always have.
     const std::pair<Label *, const char *> help[] = {
-        {Label13, "Back color 'RED'"},     {Label14, "Back color 'GREEN'"},
-        {Label15, "Back color 'BLUE'"},    {Label16, "Font color 'RED'"},
-        {Label17, "Font color 'GREEN'"},   {Label18, "Back color HEX mode"},
-        {Label19, "Back RGB mode 'R'"},    {Label20, "Back RGB mode 'G'"},
-        {Label21, "Back RGB mode 'B'"},    {Label22, "Font RGB mode 'R'"},
-        {Label23, "Font RGB mode 'G'"},    {Label24, "Font RGB mode 'B'"},
-        {Label7, "Font color HEX mode"},
+        {Label13, QT_TR_NOOP("Back color 'RED'")},   {Label14, QT_TR_NOOP("Back color 'GREEN'")},
+        {Label15, QT_TR_NOOP("Back color 'BLUE'")},  {Label16, QT_TR_NOOP("Font color 'RED'")},
+        {Label17, QT_TR_NOOP("Font color 'GREEN'")}, {Label18, QT_TR_NOOP("Back color HEX mode")},
+        {Label19, QT_TR_NOOP("Back RGB mode 'R'")},  {Label20, QT_TR_NOOP("Back RGB mode 'G'")},
+        {Label21, QT_TR_NOOP("Back RGB mode 'B'")},  {Label22, QT_TR_NOOP("Font RGB mode 'R'")},
+        {Label23, QT_TR_NOOP("Font RGB mode 'G'")},  {Label24, QT_TR_NOOP("Font RGB mode 'B'")},
+        {Label7, QT_TR_NOOP("Font color HEX mode")},
     };
     for (const auto &[label, message] : help) {
-        const QString text = QString::fromLatin1(message);
+        const QString text = tr(message);
         connect(label, &Label::DblClick, this, [this, text] { MsgBox(text, this); });
     }
 }
@@ -277,9 +272,10 @@ void Form1::Form_Load()
     settings::restorePanel(*this);
     // A restored file holding the design values moves no slider: judge the pair once.
     showContrast();
-    Text1->setText(QStringLiteral("文字の入力"));
-    Text3->setText(QStringLiteral("文字の出力"));
-    Label9->setCaption(DesignFont);
+    Text1->setText(tr("文字の入力"));
+    Text3->setText(tr("文字の出力"));
+    //: The preview's design font, by the name its users know it by.
+    Label9->setCaption(tr("ＭＳ ゴシック"));
 }
 
 Form1::Group Form1::backgroundGroup() const
@@ -443,7 +439,7 @@ void Form1::enterCode(const Group &group)
         }
     }
     if (refused) {
-        MsgBox(RefusalMessage, this);
+        MsgBox(tr("0～9,A～Fの文字以外は入力出来ません"), this);
         // Sliders set from earlier positions keep their new values.
         kept.clear();
     }

@@ -3,16 +3,19 @@
 # any is missing. Uses sudo when not run as root.
 set -euo pipefail
 
+# qt6-tools-dev and qt6-l10n-tools build the interface's translations (qt_add_translations,
+# lupdate, lrelease); qt6-translations-l10n gives Qt's own dialogs their Japanese.
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev libqt6svg6
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-noto-cjk
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev
   libdeflate-dev
   xvfb xauth xdotool x11-utils imagemagick
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
+  packages+=(clang fonts-dejavu-core libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
   # The compact bar is looked at under two window managers; xfwm4 needs a session bus.
   packages+=(openbox xfwm4 dbus-daemon)
   # The dropper under xfwm4 with its compositor on (its settings through xfconf on that
@@ -21,9 +24,12 @@ if [ "${1:-}" = "--test" ]; then
   # The dropper's tests in a headless Wayland session: sway with Xwayland, the desktop
   # portal with its wlr backend (which shoots through grim and needs pipewire running)
   # and its gtk backend, a session bus of its own, and Qt's Wayland platform plugin.
+fi
+# The same session serves the dropper's Wayland tests and its Wayland benchmark.
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
   packages+=(sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr
              xdg-desktop-portal-gtk grim dbus dbus-bin dbus-daemon qt6-wayland util-linux procps
-             python3-dbus python3-gi)
+             python3-dbus python3-gi imagemagick)
 fi
 # The benchmark programs watch windows through the X server's DAMAGE extension;
 # bench/run.sh counts instructions with callgrind.

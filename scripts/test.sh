@@ -16,17 +16,26 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 unset DISPLAY WAYLAND_DISPLAY
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)" </dev/null
 
-# The settings reader is fuzzed for a bounded time in a clang build of its own; a crash
-# or a sanitizer report fails the run. New inputs go to a scratch corpus, not the repo's.
+# The settings reader and the screenshot PNG decoder are fuzzed for a bounded time each in
+# a clang build of their own; a crash or a sanitizer report fails the run. New inputs go to
+# scratch corpora, not the repo's.
 fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
       -DPIGMORA_FUZZ=ON >/dev/null
-cmake --build "$fuzz" --target fuzz_settingsreader
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-if ! "$fuzz/tests/settings/fuzz_settingsreader" -max_total_time=30 -max_len=20000 \
-       -artifact_prefix="$fuzz/" "$corpus" "$root/tests/settings/fuzz-corpus" 2>"$fuzz/fuzz.log"; then
-  tail -n 40 "$fuzz/fuzz.log" >&2
-  exit 1
-fi
-echo "Fuzzed the settings reader: $(grep -o 'Done [0-9]* runs' "$fuzz/fuzz.log")"
+cmake --build "$fuzz" --target fuzz_settingsreader fuzz_pngdecoder
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# fuzz WHAT TARGET SEEDS: runs one fuzz target for 30 seconds.
+fuzz() {
+  local name
+  name=$(basename "$2")
+  mkdir "$scratch/$name"
+  if ! "$2" -max_total_time=30 -max_len=20000 -artifact_prefix="$fuzz/" "$scratch/$name" "$3" \
+         2>"$fuzz/$name.log"; then
+    tail -n 40 "$fuzz/$name.log" >&2
+    exit 1
+  fi
+  echo "Fuzzed the $1: $(grep -o 'Done [0-9]* runs' "$fuzz/$name.log")"
+}
+fuzz "settings reader" "$fuzz/tests/settings/fuzz_settingsreader" "$root/tests/settings/fuzz-corpus"
+fuzz "screenshot PNG decoder" "$fuzz/tests/platform/fuzz_pngdecoder" "$root/tests/platform/fuzz-corpus"

@@ -5,12 +5,20 @@
 #include "settings/fileaccess.h"
 #include "settings/settingsfile.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 
 namespace settings {
 
 namespace {
+
+// The messages of this file share one translation context.
+struct SaveMessages
+{
+    Q_DECLARE_TR_FUNCTIONS(settings::SaveMessages)
+};
 
 // The settings file lives in the current directory; a relative path keeps it there
 // even when the directory's own path cannot be told.
@@ -65,26 +73,26 @@ SettingsRecord recordFrom(const panel::Form1 &form)
 QString reasonFor(const FileError &failure)
 {
     if (failure.kind == FileError::Kind::NotRegularFile)
-        return QStringLiteral("%1 が通常のファイルではありません（フォルダ、名前付きパイプ、"
-                              "デバイス、リンク先のないリンクなど）。")
+        return SaveMessages::tr("%1 が通常のファイルではありません（フォルダ、名前付きパイプ、"
+                                "デバイス、リンク先のないリンクなど）。")
             .arg(SettingsFileName);
     switch (failure.error) {
     case ENOSPC:
-        return QStringLiteral("ディスクの空き容量が足りません。");
+        return SaveMessages::tr("ディスクの空き容量が足りません。");
     case EDQUOT:
-        return QStringLiteral("ディスクの使用量の上限に達しています。");
+        return SaveMessages::tr("ディスクの使用量の上限に達しています。");
     case EROFS:
-        return QStringLiteral("読み取り専用の場所なので書き込めません。");
+        return SaveMessages::tr("読み取り専用の場所なので書き込めません。");
     case EACCES:
     case EPERM:
-        return QStringLiteral("書き込みが許可されていません。");
+        return SaveMessages::tr("書き込みが許可されていません。");
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("保存先のフォルダが見つかりません。");
+        return SaveMessages::tr("保存先のフォルダが見つかりません。");
     case EIO:
-        return QStringLiteral("ディスクの読み書き中にエラーが起きました。");
+        return SaveMessages::tr("ディスクの読み書き中にエラーが起きました。");
     default:
-        return QStringLiteral("システムエラーが起きました（%1）。")
+        return SaveMessages::tr("システムエラーが起きました（%1）。")
             .arg(QString::fromLocal8Bit(std::strerror(failure.error)));
     }
 }
@@ -115,7 +123,7 @@ bool savePanel(panel::Form1 &form)
     if (!failure)
         return true;
     // The old file is still whole; the user learns why the panel was not kept.
-    platform::MsgBox(QStringLiteral("設定を %1 に保存できませんでした。\n%2")
+    platform::MsgBox(SaveMessages::tr("設定を %1 に保存できませんでした。\n%2")
                          .arg(SettingsFileName, reasonFor(*failure)),
                      form.isVisible() ? &form : nullptr);
     return false;

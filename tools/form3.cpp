@@ -22,9 +22,6 @@ using platform::ColourValue;
 
 namespace {
 
-// Shown instead of the overlay when the window system gives no screen image.
-const QString CannotReadMessage = QStringLiteral("画面を読み取れません");
-
 // Borderless, above everything, out of the window manager's hands: not in the taskbar
 // and not movable. Each view has its own screen.
 const Qt::WindowFlags OverlayFlags = Qt::Window | Qt::Tool | Qt::FramelessWindowHint |
@@ -160,7 +157,8 @@ void Form3::Start(panel::Form1 &form1)
     if (!screens) {
         prepared.reset();
         form1.Show();
-        platform::MsgBox(CannotReadMessage, &form1);
+        // Shown instead of the overlay when the window system gives no screen image.
+        platform::MsgBox(tr("画面を読み取れません"), &form1);
         return;
     }
     Form3 *form3 = prepared && prepared->takeScreens(*screens) ? prepared.release() : nullptr;

@@ -14,7 +14,7 @@ LoupeWindow::LoupeWindow(const QImage &image)
       m_image(image)
 {
     setObjectName(QStringLiteral("Loupe"));
-    setAccessibleName(QStringLiteral("ルーペ"));
+    setAccessibleName(tr("ルーペ"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     // The loupe paints every pixel of itself.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -44,12 +44,18 @@ Form2::Form2(panel::Form1 &form1, QWidget *parent)
     Command1 = new CommandButton(QStringLiteral(">"), this);
     placeTwips(Command1, 0, 6884, 255, 255);
 
+    // Every control carries its design name as its object name.
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+
     // What a screen reader says: the captions alone ("X", ">") do not tell what the
     // buttons do.
     Label1->setAccessibleName(QStringLiteral("PIGMORA BAR"));
-    Command3->setAccessibleName(QStringLiteral("メモ"));
-    Command2->setAccessibleName(QStringLiteral("保存して終了"));
-    Command1->setAccessibleName(QStringLiteral("メイン画面に戻る"));
+    Command3->setAccessibleName(tr("メモ"));
+    Command2->setAccessibleName(tr("保存して終了"));
+    Command1->setAccessibleName(tr("メイン画面に戻る"));
 
     // The thin border of a tool window, drawn by the bar itself: no window manager
     // draws one without a title bar.

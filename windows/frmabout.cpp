@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <utility>
 
 namespace windows {
 
@@ -28,7 +29,7 @@ frmAbout::frmAbout(QWidget *parent)
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(tr("ﾊﾞｰｼﾞｮﾝ情報"));
     setWindowIcon(iconFromPngDirectory(QStringLiteral(":/pigmora/icons")));
     setFont(designFont(9));
     setClientSizeTwips(3450, 1665);
@@ -48,8 +49,8 @@ frmAbout::frmAbout(QWidget *parent)
 
     // The notice uses the window's own font, the proportional gothic.
     const QFont windowFont = designProportionalFont(9);
-    Label1 = new Label(QStringLiteral("Webページの配色を選ぶ道具です。\n"
-                                      "無保証です。ご自由にどうぞ。"),
+    Label1 = new Label(tr("Webページの配色を選ぶ道具です。\n"
+                          "無保証です。ご自由にどうぞ。"),
                        this);
     Label1->setFont(windowFont);
     Label1->setPlaceTwips(120, 1080, 2895, 615);
@@ -57,6 +58,15 @@ frmAbout::frmAbout(QWidget *parent)
     cmdOK = new CommandButton(QStringLiteral("OK"), this);
     placeTwips(cmdOK, 2280, 120, 1020, 315);
     cmdOK->setDefault(true);
+
+    // Every control carries its design name as its object name.
+    const std::pair<QWidget *, const char *> names[] = {
+        {lblTitle, "lblTitle"}, {lblVersion, "lblVersion"}, {lblDescription, "lblDescription"},
+        {Line1[0], "Line1_0"},  {Line1[1], "Line1_1"},      {Label1, "Label1"},
+        {cmdOK, "cmdOK"},
+    };
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
     connect(cmdOK, &CommandButton::Click, this, &frmAbout::cmdOK_Click);
 }
 
@@ -74,7 +84,8 @@ frmAbout *frmAbout::showBox()
 
 void frmAbout::Form_Load()
 {
-    setWindowTitle(appTitle() + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));
+    //: %1 is the application title.
+    setWindowTitle(tr("%1のﾊﾞｰｼﾞｮﾝ情報").arg(appTitle()));
     lblTitle->setCaption(appTitle());
 }
 

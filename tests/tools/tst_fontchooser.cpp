@@ -118,8 +118,8 @@ void FontChooserTest::aChoiceInTheRealDialogGoesToThePreviewAndTheNameLabel()
     QFETCH(bool, italic);
     QFETCH(bool, underline);
     QFETCH(bool, strikeout);
-    if (!QFontDatabase::styles(family).contains(style))
-        QSKIP("font not installed");
+    // The test command installs these faces; without one the dialog cannot be answered.
+    QVERIFY2(QFontDatabase::styles(family).contains(style), qPrintable(family + u' ' + style));
     MessageRecorder messages;
     Form1 form;
     form.Show();
@@ -198,8 +198,7 @@ void FontChooserTest::theDialogOpensOnTheCurrentChoice()
     // A family with no style called "Normal": a dialog given only a weight would open on
     // the first of its styles, and OK would turn the preview italic.
     const QString family = QStringLiteral("DejaVu Serif");
-    if (!QFontDatabase::styles(family).contains(QStringLiteral("Book")))
-        QSKIP("font not installed");
+    QVERIFY2(QFontDatabase::styles(family).contains(QStringLiteral("Book")), qPrintable(family));
     Form1 form;
     form.Show();
 

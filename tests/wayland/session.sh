@@ -31,16 +31,27 @@ as_user() {
     env -i PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
 }
 
+# in_session BASE CMD...: CMD as the session's user in the session's mount namespace,
+# with nothing of the session's environment.
+in_session() {
+  session_pid=$(cat "$1/session.pid")
+  shift
+  nsenter --mount="/proc/$session_pid/ns/mnt" -- \
+    setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --init-groups \
+    env -i PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+}
+
 # run BASE CMD...: CMD as the session's user, in the session's namespace and environment.
 run() {
   base=$1
   shift
   [ -s "$base/session.pid" ] || fail "no session in $base"
-  # A program or script the session's user cannot reach where it lies (a build under a
-  # home directory of mode 700) runs from a copy in the session's directory.
+  # A program or script the session's user cannot reach where it lies runs from a copy
+  # in the session's directory: a build under a home directory of mode 700, or one under
+  # /tmp, which the session's namespace replaces with a /tmp of its own.
   n=0
   for arg in "$@"; do
-    if [ -f "$arg" ] && ! as_user test -r "$arg"; then
+    if [ -f "$arg" ] && ! in_session "$base" test -r "$arg"; then
       n=$((n + 1))
       mkdir -p "$base/bin"
       cp "$arg" "$base/bin/$n-$(basename "$arg")"
@@ -55,9 +66,7 @@ run() {
   for name in $passed; do
     eval "[ -z \"\${$name+set}\" ]" || set -- "$name=$(eval "printf %s \"\$$name\"")" "$@"
   done
-  nsenter --mount="/proc/$(cat "$base/session.pid")/ns/mnt" -- \
-    setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --init-groups \
-    env -i PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+  in_session "$base" "$@"
 }
 
 # stop BASE: ends the session's runner, waits for every process of its session to go,

@@ -5,6 +5,11 @@
 # the box is closed. A save that failed ends the run with a non-zero status.
 #   runend.sh PIGMORA-BINARY
 set -euo pipefail
+# The about box is found by its Japanese title: xdotool needs a UTF-8 locale to match
+# it, and the C locale gives the program its Japanese interface whatever the caller's
+# language (LANGUAGE would still choose one).
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 bin=$1
 work=$(mktemp -d)
 app=

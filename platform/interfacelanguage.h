@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+
+namespace platform {
+
+// The languages the interface is written in. Japanese is the design: its texts are the
+// source strings in the code, and it needs no translation of its own.
+enum class InterfaceLanguage
+{
+    Japanese,
+    English
+};
+
+// The interface language for the user's preferred languages, most preferred first, as
+// QLocale::uiLanguages() lists them: Japanese when the first is Japanese, and also for
+// the C and POSIX locales and for no locale at all (what scripts and stored files that
+// drive the window rely on); English for every other language.
+InterfaceLanguage interfaceLanguageFor(const QStringList &uiLanguages);
+
+// Chooses the interface language from the user's locale settings (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG, as Qt reads them) and installs the translations that show it: the
+// tool's own, built into the program, and Qt's own for its dialogs where the system has
+// them. Call it once, after the application object exists and before any window is made.
+InterfaceLanguage installInterfaceTranslation();
+
+} // namespace platform

@@ -1,0 +1,26 @@
+// libFuzzer target for the screenshot PNG decoder: any bytes at all must decode or be
+// refused without a crash or a sanitizer report, and an image it gives must have the
+// size the header names, also when decoded into memory of the caller's.
+
+#include "platform/pngdecoder.h"
+
+#include <QImage>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArrayView file(reinterpret_cast<const char *>(data), qsizetype(size));
+    const std::optional<QSize> header = platform::screenshotPngSize(file);
+    // The decoder sizes its image from the header; keep what a run allocates small.
+    if (!header || qint64(header->width()) * header->height() > 1 << 20)
+        return 0;
+    const std::optional<QImage> image = platform::decodeScreenshotPng(file);
+    if (image && image->size() != *header)
+        std::abort();
+    QImage into(*header, QImage::Format_RGB32);
+    const std::optional<QImage> again = platform::decodeScreenshotPng(file, &into);
+    if (bool(again) != bool(image) || (again && *again != *image))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,403 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>panel::ContrastLine</name>
+    <message>
+        <source>大きい文字</source>
+        <translation>large text</translation>
+    </message>
+    <message>
+        <source>通常の文字</source>
+        <translation>body text</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>pass</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>fail</translation>
+    </message>
+    <message>
+        <source>コントラスト</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>提案</source>
+        <translation>Fix</translation>
+    </message>
+    <message>
+        <source>合格する色の提案</source>
+        <translation>Suggest colours that pass</translation>
+    </message>
+    <message>
+        <source>文字色か背景色を、色相を保って明るさだけ変え、AA または AAA に合格する最も近い色にします。CSS としてコピーもできます。</source>
+        <translation>Changes the text or background colour to the nearest one that passes AA or AAA, keeping its hue and changing only its lightness. Can also copy the pair as CSS.</translation>
+    </message>
+    <message>
+        <source>コントラスト比 %1 対 1、AA %2、AAA %3</source>
+        <extracomment>%1 is the ratio, %2 and %3 the words for pass or fail.</extracomment>
+        <translation>Contrast ratio %1 to 1, AA %2, AAA %3</translation>
+    </message>
+    <message>
+        <source>APCA コントラスト Lc %1、基準 %2 に%3、%4</source>
+        <extracomment>%1 is Lc, %2 the level it is judged against, %3 the word for pass or fail, %4 the text size.</extracomment>
+        <translation>APCA contrast Lc %1, %3 at level %2, %4</translation>
+    </message>
+    <message>
+        <source>文字色</source>
+        <translation>Text colour</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>%1 %2: 合格済み</source>
+        <extracomment>%1 is the side (text or background colour), %2 the level (AA or AAA).</extracomment>
+        <translation>%1 %2: passes already</translation>
+    </message>
+    <message>
+        <source>%1 %2: この色相では届きません</source>
+        <extracomment>%1 is the side (text or background colour), %2 the level (AA or AAA).</extracomment>
+        <translation>%1 %2: out of reach at this hue</translation>
+    </message>
+    <message>
+        <source>CSS としてコピー</source>
+        <translation>Copy as CSS</translation>
+    </message>
+</context>
+<context>
+    <name>panel::Form1</name>
+    <message>
+        <source>背景色</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>赤</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <translation>G</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Br：</source>
+        <translation>Br:</translation>
+    </message>
+    <message>
+        <source>Bg：</source>
+        <translation>Bg:</translation>
+    </message>
+    <message>
+        <source>Bb：</source>
+        <translation>Bb:</translation>
+    </message>
+    <message>
+        <source>文字色</source>
+        <translation>Text colour</translation>
+    </message>
+    <message>
+        <source>Fr：</source>
+        <translation>Fr:</translation>
+    </message>
+    <message>
+        <source>Fg：</source>
+        <translation>Fg:</translation>
+    </message>
+    <message>
+        <source>Fb：</source>
+        <translation>Fb:</translation>
+    </message>
+    <message>
+        <source>font-image</source>
+        <translation>font-image</translation>
+    </message>
+    <message>
+        <source>フォント</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>入力域</source>
+        <translation>Input area</translation>
+    </message>
+    <message>
+        <source>スポイト</source>
+        <translation>Dropper</translation>
+    </message>
+    <message>
+        <source>ImageView:</source>
+        <translation>ImageView:</translation>
+    </message>
+    <message>
+        <source>出力域</source>
+        <translation>Output area</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>MEMO</source>
+        <translation>MEMO</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Back color &apos;RED&apos;</source>
+        <translation>Back color &apos;RED&apos;</translation>
+    </message>
+    <message>
+        <source>Back color &apos;GREEN&apos;</source>
+        <translation>Back color &apos;GREEN&apos;</translation>
+    </message>
+    <message>
+        <source>Back color &apos;BLUE&apos;</source>
+        <translation>Back color &apos;BLUE&apos;</translation>
+    </message>
+    <message>
+        <source>Font color &apos;RED&apos;</source>
+        <translation>Font color &apos;RED&apos;</translation>
+    </message>
+    <message>
+        <source>Font color &apos;GREEN&apos;</source>
+        <translation>Font color &apos;GREEN&apos;</translation>
+    </message>
+    <message>
+        <source>Back color HEX mode</source>
+        <translation>Back color HEX mode</translation>
+    </message>
+    <message>
+        <source>Back RGB mode &apos;R&apos;</source>
+        <translation>Back RGB mode &apos;R&apos;</translation>
+    </message>
+    <message>
+        <source>Back RGB mode &apos;G&apos;</source>
+        <translation>Back RGB mode &apos;G&apos;</translation>
+    </message>
+    <message>
+        <source>Back RGB mode &apos;B&apos;</source>
+        <translation>Back RGB mode &apos;B&apos;</translation>
+    </message>
+    <message>
+        <source>Font RGB mode &apos;R&apos;</source>
+        <translation>Font RGB mode &apos;R&apos;</translation>
+    </message>
+    <message>
+        <source>Font RGB mode &apos;G&apos;</source>
+        <translation>Font RGB mode &apos;G&apos;</translation>
+    </message>
+    <message>
+        <source>Font RGB mode &apos;B&apos;</source>
+        <translation>Font RGB mode &apos;B&apos;</translation>
+    </message>
+    <message>
+        <source>Font color HEX mode</source>
+        <translation>Font color HEX mode</translation>
+    </message>
+    <message>
+        <source>文字の入力</source>
+        <translation>Text input</translation>
+    </message>
+    <message>
+        <source>文字の出力</source>
+        <translation>Text output</translation>
+    </message>
+    <message>
+        <source>ＭＳ ゴシック</source>
+        <extracomment>The preview&apos;s design font, by the name its users know it by.</extracomment>
+        <translation>MS Gothic</translation>
+    </message>
+    <message>
+        <source>0～9,A～Fの文字以外は入力出来ません</source>
+        <translation>Only the characters 0-9 and A-F can be entered</translation>
+    </message>
+    <message>
+        <source>背景色 赤</source>
+        <translation>Background red</translation>
+    </message>
+    <message>
+        <source>背景色 緑</source>
+        <translation>Background green</translation>
+    </message>
+    <message>
+        <source>背景色 青</source>
+        <translation>Background blue</translation>
+    </message>
+    <message>
+        <source>背景色のコード</source>
+        <translation>Background code</translation>
+    </message>
+    <message>
+        <source>文字色 赤</source>
+        <translation>Text colour red</translation>
+    </message>
+    <message>
+        <source>文字色 緑</source>
+        <translation>Text colour green</translation>
+    </message>
+    <message>
+        <source>文字色 青</source>
+        <translation>Text colour blue</translation>
+    </message>
+    <message>
+        <source>文字色のコード</source>
+        <translation>Text colour code</translation>
+    </message>
+    <message>
+        <source>プレビューのフォント</source>
+        <translation>Preview font</translation>
+    </message>
+    <message>
+        <source>出力域（プレビュー）</source>
+        <translation>Output area (preview)</translation>
+    </message>
+    <message>
+        <source>コンパクトバーにする</source>
+        <translation>Switch to the compact bar</translation>
+    </message>
+    <message>
+        <source>バージョン情報</source>
+        <translation>Version information</translation>
+    </message>
+    <message>
+        <source>メモ</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>保存して閉じる</source>
+        <translation>Save and close</translation>
+    </message>
+    <message>
+        <source>背景色の名前</source>
+        <translation>Background colour name</translation>
+    </message>
+    <message>
+        <source>文字色の名前</source>
+        <translation>Text colour name</translation>
+    </message>
+    <message>
+        <source>背景色 赤の値</source>
+        <translation>Background red value</translation>
+    </message>
+    <message>
+        <source>背景色 緑の値</source>
+        <translation>Background green value</translation>
+    </message>
+    <message>
+        <source>背景色 青の値</source>
+        <translation>Background blue value</translation>
+    </message>
+    <message>
+        <source>文字色 赤の値</source>
+        <translation>Text colour red value</translation>
+    </message>
+    <message>
+        <source>文字色 緑の値</source>
+        <translation>Text colour green value</translation>
+    </message>
+    <message>
+        <source>文字色 青の値</source>
+        <translation>Text colour blue value</translation>
+    </message>
+    <message>
+        <source>プレビューのフォント名</source>
+        <translation>Preview font name</translation>
+    </message>
+</context>
+<context>
+    <name>settings::SaveMessages</name>
+    <message>
+        <source>%1 が通常のファイルではありません（フォルダ、名前付きパイプ、デバイス、リンク先のないリンクなど）。</source>
+        <translation>%1 is not a regular file (it is a folder, a named pipe, a device, a broken link or the like).</translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が足りません。</source>
+        <translation>There is not enough free space on the disk.</translation>
+    </message>
+    <message>
+        <source>ディスクの使用量の上限に達しています。</source>
+        <translation>The disk quota has been reached.</translation>
+    </message>
+    <message>
+        <source>読み取り専用の場所なので書き込めません。</source>
+        <translation>The place is read-only, so nothing can be written there.</translation>
+    </message>
+    <message>
+        <source>書き込みが許可されていません。</source>
+        <translation>Writing there is not permitted.</translation>
+    </message>
+    <message>
+        <source>保存先のフォルダが見つかりません。</source>
+        <translation>The folder to save in cannot be found.</translation>
+    </message>
+    <message>
+        <source>ディスクの読み書き中にエラーが起きました。</source>
+        <translation>An error occurred while reading or writing the disk.</translation>
+    </message>
+    <message>
+        <source>システムエラーが起きました（%1）。</source>
+        <translation>A system error occurred (%1).</translation>
+    </message>
+    <message>
+        <source>設定を %1 に保存できませんでした。
+%2</source>
+        <translation>The settings could not be saved to %1.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>tools::Form3</name>
+    <message>
+        <source>画面を読み取れません</source>
+        <translation>The screen cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>tools::LoupeWindow</name>
+    <message>
+        <source>ルーペ</source>
+        <translation>Magnifier</translation>
+    </message>
+</context>
+<context>
+    <name>windows::Form2</name>
+    <message>
+        <source>メモ</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>保存して終了</source>
+        <translation>Save and quit</translation>
+    </message>
+    <message>
+        <source>メイン画面に戻る</source>
+        <translation>Back to the main window</translation>
+    </message>
+</context>
+<context>
+    <name>windows::frmAbout</name>
+    <message>
+        <source>ﾊﾞｰｼﾞｮﾝ情報</source>
+        <translation>Version information</translation>
+    </message>
+    <message>
+        <source>Webページの配色を選ぶ道具です。
+無保証です。ご自由にどうぞ。</source>
+        <translation>Picks colours for web pages.
+No warranty. Use it freely.</translation>
+    </message>
+    <message>
+        <source>%1のﾊﾞｰｼﾞｮﾝ情報</source>
+        <extracomment>%1 is the application title.</extracomment>
+        <translation>About %1</translation>
+    </message>
+</context>
+</TS>
