@@ -57,7 +57,8 @@ void PortalRequest::Response(uint response, const QVariantMap &results)
 
 std::optional<PortalRequest::Answer>
 PortalRequest::call(const QString &interface, const QString &method, QVariantList arguments,
-                    QVariantMap options, std::chrono::milliseconds timeout)
+                    QVariantMap options, std::chrono::milliseconds timeout,
+                    const std::function<void()> &whileWaiting)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -98,6 +99,9 @@ PortalRequest::call(const QString &interface, const QString &method, QVariantLis
         }
     });
     deadline.start(timeout);
+    // The answer, should it come meanwhile, waits in the event queue for the loop.
+    if (whileWaiting)
+        whileWaiting();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     stopListening(bus, handle, &request);
 

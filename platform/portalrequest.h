@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -29,9 +30,12 @@ public:
     // (a fresh handle_token added), and waits at most `timeout` for the Response, taking
     // no user input meanwhile. Nothing when there is no session bus, no portal answers
     // the call, or no Response comes in time; the request is then closed.
+    // `whileWaiting` runs once the call has gone out, before the wait: work that need not
+    // wait for the answer is done while the portal works on it.
     static std::optional<Answer> call(const QString &interface, const QString &method,
                                       QVariantList arguments, QVariantMap options,
-                                      std::chrono::milliseconds timeout);
+                                      std::chrono::milliseconds timeout,
+                                      const std::function<void()> &whileWaiting = {});
 
     // Where the portal answers a caller with this unique bus name and token.
     static QString requestPath(const QString &uniqueName, const QString &token);

@@ -24,13 +24,26 @@ namespace {
 // Far more than a PNG of the largest desktop takes.
 constexpr qint64 MaxImageFileSize = qint64(1) << 30;
 
+// The size of the portal's image of the desktop, as it most likely comes: the rectangle
+// that holds every screen, at the primary screen's scale.
+QSize likelyDesktopImageSize()
+{
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const qreal ratio = primary ? primary->devicePixelRatio() : 1.0;
+    return {qRound(desktop.width() * ratio), qRound(desktop.height() * ratio)};
+}
+
 } // namespace
 
-std::optional<QByteArray> portalScreenshotFile(std::chrono::milliseconds timeout)
+std::optional<QByteArray> portalScreenshotFile(std::chrono::milliseconds timeout,
+                                               const std::function<void()> &whileWaiting)
 {
     const std::optional<PortalRequest::Answer> answer = PortalRequest::call(
         QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
-        {QString()}, {{QStringLiteral("interactive"), false}}, timeout);
+        {QString()}, {{QStringLiteral("interactive"), false}}, timeout, whileWaiting);
     if (!answer || answer->response != 0)
         return std::nullopt;
     const QUrl uri(answer->results.value(QStringLiteral("uri")).toString());
@@ -74,7 +87,7 @@ std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout)
     return file ? decodeScreenshot(*file) : std::nullopt;
 }
 
-std::optional<ScreenShot> captureScreensByPortal()
+std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting)
 {
     // What the window system still holds of a window just hidden (the main window) goes
     // out first, so that the compositor has taken it away before the portal asks it
@@ -85,14 +98,23 @@ std::optional<ScreenShot> captureScreensByPortal()
         xcb_connection_t *c = x11->connection();
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
-    const std::optional<QByteArray> file = portalScreenshotFile();
-    if (!file)
-        return std::nullopt;
     // On Xwayland the image is decoded straight into memory the X server shares, so that
     // the server paints the overlay's frozen screens itself the moment it maps them, as
-    // on any other X server.
+    // on any other X server. That memory is made while the portal takes the shot, at the
+    // size the shot will most likely have, and made again should the shot differ.
     std::optional<x11::RootGrab> shared;
-    if (const std::optional<QSize> size = screenshotPngSize(*file))
+    const std::optional<QByteArray> file =
+        portalScreenshotFile(PortalScreenshotTimeout, [&shared, &whileWaiting] {
+            shared = x11::sharedImage(likelyDesktopImageSize());
+            if (whileWaiting)
+                whileWaiting();
+        });
+    if (!file)
+        return std::nullopt;
+    const std::optional<QSize> size = screenshotPngSize(*file);
+    if (!size)
+        shared.reset();
+    else if (!shared || shared->image.size() != *size)
         shared = x11::sharedImage(*size);
     std::optional<QImage> desktop = decodeScreenshot(*file, shared ? &shared->image : nullptr);
     if (!desktop)

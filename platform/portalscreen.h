@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -21,13 +22,16 @@ inline constexpr std::chrono::milliseconds PortalScreenshotTimeout{5000};
 std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout = PortalScreenshotTimeout);
 
 // The two steps of it: the file's contents (the file deleted), and the image decoded,
-// into `into` where it is given (see decodeScreenshotPng()).
+// into `into` where it is given (see decodeScreenshotPng()). `whileWaiting` runs while
+// the portal takes the shot.
 std::optional<QByteArray>
-portalScreenshotFile(std::chrono::milliseconds timeout = PortalScreenshotTimeout);
+portalScreenshotFile(std::chrono::milliseconds timeout = PortalScreenshotTimeout,
+                     const std::function<void()> &whileWaiting = {});
 std::optional<QImage> decodeScreenshot(const QByteArray &file, QImage *into = nullptr);
 
 // Every screen, cut from the portal's image of the desktop. The screens' native origins
 // are their places in that image; on Xwayland the X server keeps a copy of it.
-std::optional<ScreenShot> captureScreensByPortal();
+// `whileWaiting` runs while the portal takes the shot.
+std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting = {});
 
 } // namespace platform

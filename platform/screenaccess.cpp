@@ -118,12 +118,12 @@ std::optional<ScreenShot> captureScreensByQt()
     return shot;
 }
 
-std::optional<ScreenShot> captureScreens()
+std::optional<ScreenShot> captureScreens(const std::function<void()> &whileWaiting)
 {
     // In a Wayland session only the compositor holds the desktop; the Xwayland root is
     // black but for the X11 windows, so neither way below may be taken there.
     if (isWaylandSession())
-        return captureScreensByPortal();
+        return captureScreensByPortal(whileWaiting);
     if (std::optional<ScreenShot> shot = captureScreensBySharedMemory())
         return shot;
     return captureScreensByQt();

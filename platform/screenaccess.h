@@ -48,7 +48,8 @@ using ScreenShot = QList<CapturedScreen>;
 // elsewhere takes the X server's framebuffer through MIT-SHM where it can, and falls back
 // to Qt's screen grab. Nothing when the screens cannot be read
 // (a window system that refuses screen capture, a screen that yields no image).
-std::optional<ScreenShot> captureScreens();
+// `whileWaiting` runs while the desktop portal takes the shot, and only then.
+std::optional<ScreenShot> captureScreens(const std::function<void()> &whileWaiting = {});
 
 // The two ways, one by one.
 std::optional<ScreenShot> captureScreensBySharedMemory();

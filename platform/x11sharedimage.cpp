@@ -68,7 +68,9 @@ std::optional<RootGrab> sharedImage(QSize size)
         return std::nullopt;
     void *address = MAP_FAILED;
     if (ftruncate(fd, off_t(length)) == 0)
-        address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        // Every page at once: taken one fault at a time as the image is written, they
+        // cost more than the writing itself.
+        address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (address == MAP_FAILED) {
         close(fd);
         return std::nullopt;

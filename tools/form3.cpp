@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <memory>
 #include <utility>
 
 namespace tools {
@@ -68,18 +69,6 @@ Form3::Form3(panel::Form1 &form1, platform::ScreenShot screens)
     if (!platform::windowsCanBePlaced())
         coverScreensFullScreen();
 
-    // Each window covers its screen's every device pixel, and the window system paints
-    // the frozen screens the moment it maps the windows, so the overlay's first frame
-    // does not wait for this program's first paint of each one.
-    for (int i = 0; i < m_views.size(); ++i) {
-        QWidget *window = i == home ? static_cast<QWidget *>(this) : m_views[i];
-        platform::placeOnDevicePixels(window, m_screens[i]);
-        if (platform::showAsBackground(window, m_screens[i])) {
-            window->setAttribute(Qt::WA_PaintOnScreen);
-            m_views[i]->leavePaintingToWindowSystem();
-        }
-    }
-
     connect(this, &Form::Unloaded, this, [this] {
         for (FrozenScreen *view : std::as_const(m_views)) {
             view->hideLoupe();
@@ -87,7 +76,59 @@ Form3::Form3(panel::Form1 &form1, platform::ScreenShot screens)
                 view->hide();
         }
     });
+    if (!m_screens[home].image.isNull())
+        showScreens();
+}
+
+QWidget *Form3::windowOf(int screen)
+{
+    return screen == m_home ? static_cast<QWidget *>(this) : m_views[screen];
+}
+
+void Form3::showScreens()
+{
+    // Each window covers its screen's every device pixel, and the window system paints
+    // the frozen screens the moment it maps the windows, so the overlay's first frame
+    // does not wait for this program's first paint of each one.
+    for (int i = 0; i < m_views.size(); ++i) {
+        QWidget *window = windowOf(i);
+        platform::placeOnDevicePixels(window, m_screens[i]);
+        if (platform::showAsBackground(window, m_screens[i])) {
+            window->setAttribute(Qt::WA_PaintOnScreen);
+            m_views[i]->leavePaintingToWindowSystem();
+        }
+    }
     startAtPointer();
+}
+
+Form3 *Form3::prepare(panel::Form1 &form1)
+{
+    // The screens as they are laid out now, without their images yet.
+    platform::ScreenShot layout;
+    for (const QScreen *screen : QGuiApplication::screens())
+        layout.append({screen->name(), screen->geometry(), {}, {}, nullptr, {}});
+    if (layout.isEmpty())
+        return nullptr;
+    auto *form3 = new Form3(form1, layout);
+    // The windows themselves, made on the window system.
+    for (int i = 0; i < form3->m_views.size(); ++i)
+        form3->windowOf(i)->winId();
+    return form3;
+}
+
+bool Form3::takeScreens(const platform::ScreenShot &screens)
+{
+    if (screens.size() != m_screens.size())
+        return false;
+    for (int i = 0; i < screens.size(); ++i) {
+        if (screens[i].geometry != m_screens[i].geometry)
+            return false;
+    }
+    m_screens = screens;
+    for (int i = 0; i < m_views.size(); ++i)
+        m_views[i]->freeze(m_screens[i]);
+    showScreens();
+    return true;
 }
 
 void Form3::coverScreensFullScreen()
@@ -108,14 +149,22 @@ void Form3::Start(panel::Form1 &form1)
     // compositor has repainted where it was. The overlay is not mapped yet, and so is
     // not in the image either.
     platform::hideFromScreen(&form1, [&form1] { form1.Hide(); });
-    std::optional<platform::ScreenShot> screens = platform::captureScreens();
+    // Where the screens come from the desktop portal, the overlay and its windows are
+    // made while it takes the shot: once the shot is there, they only take its images.
+    std::unique_ptr<Form3> prepared;
+    std::optional<platform::ScreenShot> screens =
+        platform::captureScreens([&] { prepared.reset(prepare(form1)); });
     if (!screens) {
+        prepared.reset();
         form1.Show();
         // Shown instead of the overlay when the window system gives no screen image.
         platform::MsgBox(tr("画面を読み取れません"), &form1);
         return;
     }
-    auto *form3 = new Form3(form1, std::move(*screens));
+    Form3 *form3 = prepared && prepared->takeScreens(*screens) ? prepared.release() : nullptr;
+    prepared.reset();
+    if (!form3)
+        form3 = new Form3(form1, std::move(*screens));
     form3->setAttribute(Qt::WA_DeleteOnClose);
     form3->Show();
 }

@@ -22,6 +22,8 @@ class Form3 : public platform::Form
 {
     Q_OBJECT
 public:
+    // Over the screens of the shot; over their places only, showing nothing yet, where
+    // the shot holds no images (see takeScreens()).
     Form3(panel::Form1 &form1, platform::ScreenShot screens);
 
     // The dropper button: hides the main window, freezes the screens and shows the
@@ -52,6 +54,16 @@ protected:
 
 private:
     int indexOf(const FrozenScreen *view) const { return int(m_views.indexOf(view)); }
+    // The window that shows a screen: Form3 itself for its home screen.
+    QWidget *windowOf(int screen);
+    // Shows the images of the shot the overlay was made with.
+    void showScreens();
+    // An overlay over the screens as they are now, its windows made but not shown, that
+    // shows nothing until it takes a shot of them.
+    static Form3 *prepare(panel::Form1 &form1);
+    // The shot's images into an overlay made by prepare(); false, with the overlay to be
+    // thrown away, where the screens changed meanwhile.
+    bool takeScreens(const platform::ScreenShot &screens);
     void coverScreensFullScreen();
     void setTarget(int screen, QPoint pixel);
     void startAtPointer();

@@ -38,6 +38,8 @@ public:
     LoupeWindow *loupeWindow() const { return m_loupeWindow.get(); }
 
     const platform::CapturedScreen &screen() const { return m_screen; }
+    // The screen's image, for a view made before it was taken (the same screen).
+    void freeze(const platform::CapturedScreen &screen) { m_screen = screen; }
 
     // The image pixel under a position in this view.
     QPoint pixelAt(QPointF position) const;

@@ -13,6 +13,7 @@
 #include "support/workdirectory.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
+#include "tools/loupewindow.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -289,6 +290,13 @@ void TestDropperWayland::withoutAPortalTheUserIsTold()
     QVERIFY(!formHiddenMeanwhile);
     QVERIFY(form->isVisible());
     QVERIFY(!openDropper());
+    // Nor is an overlay made while the portal was asked left behind, nor any of its
+    // windows.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        QVERIFY2(!qobject_cast<tools::Form3 *>(w) && !qobject_cast<tools::FrozenScreen *>(w) &&
+                     !qobject_cast<tools::LoupeWindow *>(w),
+                 qPrintable(w->objectName()));
+    }
     QCOMPARE(PanelState::of(*form), before);
 }
 
