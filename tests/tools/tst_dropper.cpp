@@ -9,6 +9,7 @@
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
+#include "support/xserver.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
 #include "tools/loupe.h"
@@ -31,6 +32,10 @@ using tools::Form3;
 using tools::FrozenScreen;
 
 namespace {
+
+using xserver::nativeGeometryOf;
+using xserver::rootSize;
+using xserver::xdotool;
 
 constexpr QRgb Red = 0xffff0000, Black = 0xff000000, White = 0xffffffff;
 constexpr QRgb Slate = 0xff123456, Azure = 0xff0a10ff, Grey = 0xff808080;
@@ -58,36 +63,6 @@ QString codeOf(QRgb rgb)
 QRgb checkerAt(QPoint devicePixel)
 {
     return (devicePixel.x() + devicePixel.y()) % 2 == 0 ? Even : Odd;
-}
-
-// The X server's own size of the root window, in device pixels: what a scaled screen
-// really has, whatever Qt's logical sizes round to.
-QSize rootSize()
-{
-    xcb_connection_t *c =
-        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr), &std::free);
-    return geometry ? QSize(geometry->width, geometry->height) : QSize();
-}
-
-// Where a window lies on the X server, in device pixels.
-QRect nativeGeometryOf(QWidget *window)
-{
-    xcb_connection_t *c =
-        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const auto id = xcb_window_t(window->winId());
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
-    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, screen->root, 0, 0),
-                                        nullptr),
-        &std::free);
-    if (!geometry || !origin)
-        return {};
-    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
 // A window of known colours in the screen's bottom-right corner, drawn device pixel by
@@ -249,12 +224,6 @@ std::optional<QPoint> pointAt(Form3 *form3, QPoint position)
     if (!native || !QTest::qWaitFor([&] { return form3->targetPixel() == *native; }))
         return std::nullopt;
     return native;
-}
-
-// Runs xdotool against this test's X server and waits for it to finish.
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 } // namespace

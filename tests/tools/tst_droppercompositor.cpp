@@ -8,6 +8,7 @@
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
+#include "support/xserver.h"
 #include "tools/frozenscreen.h"
 
 #include <QProcess>
@@ -20,12 +21,8 @@ using panel::Form1;
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-xcb_connection_t *connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
+using xserver::connection;
+using xserver::Reply;
 
 xcb_window_t ownerOf(const char *selection)
 {

@@ -8,6 +8,7 @@
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
+#include "support/xserver.h"
 #include "tools/frozenscreen.h"
 
 #include <QPainter>
@@ -84,13 +85,7 @@ void TestDropperIpc::initTestCase()
     QCOMPARE(inServerNamespace(QStringList{QStringLiteral("check")} + m_segments, &output), 0);
     QCOMPARE(segmentsHere(), 0);
 
-    m_patch = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint |
-                                                     Qt::X11BypassWindowManagerHint);
-    m_patch->setGeometry(Patch);
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(Blue));
-    m_patch->setPalette(palette);
-    m_patch->setAutoFillBackground(true);
+    m_patch = xserver::solidWindow(Patch, Blue);
     m_patch->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_patch.get()));
     QTest::qWait(50);

@@ -11,6 +11,7 @@
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
+#include "support/xserver.h"
 #include "tools/frozenscreen.h"
 #include "tools/loupewindow.h"
 
@@ -24,41 +25,13 @@ using panel::Form1;
 
 namespace {
 
+using xserver::nativeGeometryOf;
+using xserver::rootSize;
+using xserver::xdotool;
+
 // The colour in each monitor's bottom-right corner.
 const QRgb Corner[] = {0xff2e8b57, 0xffff8c00};
 const char *const CornerCode[] = {"2E8B57", "FF8C00"};
-
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-QRect nativeGeometryOf(QWidget *window)
-{
-    xcb_connection_t *c =
-        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const auto id = xcb_window_t(window->winId());
-    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr),
-                                      &std::free);
-    Reply<xcb_translate_coordinates_reply_t> o(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, screen->root, 0, 0),
-                                        nullptr),
-        &std::free);
-    return g && o ? QRect(o->dst_x, o->dst_y, g->width, g->height) : QRect();
-}
-
-QSize rootSize()
-{
-    xcb_connection_t *c =
-        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    Reply<xcb_get_geometry_reply_t> g(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr), &std::free);
-    return g ? QSize(g->width, g->height) : QSize();
-}
-
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 QString hex(QRgb rgb)
 {

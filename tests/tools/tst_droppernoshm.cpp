@@ -8,6 +8,7 @@
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
+#include "support/xserver.h"
 #include "tools/frozenscreen.h"
 #include "tools/loupewindow.h"
 
@@ -21,42 +22,11 @@ using panel::Form1;
 
 namespace {
 
+using xserver::nativeGeometryOf;
+using xserver::rootSize;
+using xserver::xdotool;
+
 constexpr QRgb Green = 0xff2e8b57;
-
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-xcb_connection_t *connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-QSize rootSize()
-{
-    xcb_connection_t *c = connection();
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    Reply<xcb_get_geometry_reply_t> g(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr), &std::free);
-    return g ? QSize(g->width, g->height) : QSize();
-}
-
-QRect nativeGeometryOf(QWidget *window)
-{
-    xcb_connection_t *c = connection();
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const auto id = xcb_window_t(window->winId());
-    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr),
-                                      &std::free);
-    Reply<xcb_translate_coordinates_reply_t> o(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, screen->root, 0, 0),
-                                        nullptr),
-        &std::free);
-    return g && o ? QRect(o->dst_x, o->dst_y, g->width, g->height) : QRect();
-}
-
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 } // namespace
 
@@ -80,13 +50,7 @@ void TestDropperNoShm::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     // A window of one colour over the screen's bottom-right corner, reaching past it.
     const QRect s = QGuiApplication::primaryScreen()->geometry();
-    m_corner = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint |
-                                                      Qt::X11BypassWindowManagerHint);
-    m_corner->setGeometry(QRect(s.bottomRight() - QPoint(99, 99), QSize(102, 102)));
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(Green));
-    m_corner->setPalette(palette);
-    m_corner->setAutoFillBackground(true);
+    m_corner = xserver::solidWindow(QRect(s.bottomRight() - QPoint(99, 99), QSize(102, 102)), Green);
     m_corner->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_corner.get()));
     QTest::qWait(50);
