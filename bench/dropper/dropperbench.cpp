@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -186,10 +186,10 @@ int main(int argc, char **argv)
     if (rows) {
         const auto row = [&](const char *figure, double tool, double floor, const char *budget,
                              const char *met) {
-            std::printf("%s, %dx%d (ms)\t%.2f\t%s\t%s\t%s\t%s\n", figure, size.width(),
-                        size.height(), tool, floor > 0 ? QByteArray::number(floor, 'f', 2).data() : "-",
-                        floor > 0 ? QByteArray::number(tool / floor, 'f', 2).data() : "-", budget,
-                        met);
+            std::printf(
+                "%s, %dx%d (ms)\t%.2f\t%s\t%s\t%s\t%s\n", figure, size.width(), size.height(), tool,
+                floor > 0 ? QByteArray::number(floor, 'f', 2).data() : "-",
+                floor > 0 ? QByteArray::number(tool / floor, 'f', 2).data() : "-", budget, met);
         };
         const double frozen = median(maps);
         row("dropper, click to frozen image on screen", frozen, f, "<= 2 x floor",

@@ -24,6 +24,8 @@ void TestColourCode::lookupComparesLetterForLetter_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("shown");
+    // One row a line reads as the table it is.
+    // clang-format off
     QTest::newRow("black") << "000000" << "BLACK";
     QTest::newRow("white") << "FFFFFF" << "WHITE";
     QTest::newRow("lower-case white stays") << "ffffff" << "ffffff";
@@ -47,6 +49,7 @@ void TestColourCode::lookupComparesLetterForLetter_data()
     QTest::newRow("trailing space") << "FFFFFF " << "FFFFFF ";
     QTest::newRow("leading space") << " 000000" << " 000000";
     QTest::newRow("a name is no code") << "WHITE" << "WHITE";
+    // clang-format on
 }
 
 void TestColourCode::lookupComparesLetterForLetter()
@@ -87,6 +90,8 @@ void TestColourCode::everyRowIsInItsPlaceAndNamesItsCode_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
+    // One row a line reads as the table it is.
+    // clang-format off
     QTest::newRow("1 BLACK") << 1 << "000000" << "BLACK";
     QTest::newRow("2 NAVY") << 2 << "000080" << "NAVY";
     QTest::newRow("3 DARKBLUE") << 3 << "00008B" << "DARKBLUE";
@@ -225,6 +230,7 @@ void TestColourCode::everyRowIsInItsPlaceAndNamesItsCode_data()
     QTest::newRow("136 LIGHTYELLOW") << 136 << "FFFFE0" << "LIGHTYELLOW";
     QTest::newRow("137 IVORY") << 137 << "FFFFF0" << "IVORY";
     QTest::newRow("138 WHITE") << 138 << "FFFFFF" << "WHITE";
+    // clang-format on
 }
 
 void TestColourCode::everyRowIsInItsPlaceAndNamesItsCode()
@@ -259,6 +265,7 @@ void TestColourCode::onlyAsciiHexDigitsAreDigits_data()
     QTest::newRow("high surrogate") << QChar(u'\xD835') << -1;
     QTest::newRow("low surrogate") << QChar(u'\xDFD8') << -1;
     QTest::newRow("nul") << QChar(u'\0') << -1;
+    // clang-format on
 }
 
 void TestColourCode::onlyAsciiHexDigitsAreDigits()

@@ -341,17 +341,17 @@ void TestForm1::startUpFillsTheBoxesAndTheFontName()
     QCOMPARE(form->Text1->Text(), QStringLiteral("文字の出力"));
     QCOMPARE(form->Text3->Text(), QStringLiteral("文字の出力"));
     QCOMPARE(form->Label9->Caption(), QStringLiteral("ＭＳ ゴシック"));
-    for (auto *label : {form->Label19, form->Label20, form->Label21, form->Label22,
-                        form->Label23, form->Label24})
+    for (auto *label :
+         {form->Label19, form->Label20, form->Label21, form->Label22, form->Label23, form->Label24})
         QCOMPARE(label->Caption(), QStringLiteral("111"));
 }
 
 void TestForm1::focusMovesInTheLayoutOrder()
 {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    const QStringList expected = {"HScroll2", "HScroll3", "Text2",    "HScroll4", "HScroll5",
-                                  "HScroll6", "Text4",    "Command1", "Text1",    "Command6",
-                                  "Text3",    "Command3", "Command2", "Command5", "Command4",
+    const QStringList expected = {"HScroll2",     "HScroll3", "Text2",    "HScroll4", "HScroll5",
+                                  "HScroll6",     "Text4",    "Command1", "Text1",    "Command6",
+                                  "Text3",        "Command3", "Command2", "Command5", "Command4",
                                   "ContrastPass", "HScroll1"};
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
@@ -363,11 +363,13 @@ void TestForm1::focusMovesInTheLayoutOrder()
 
 void TestForm1::typingARefusedCharacterEmptiesTheBox()
 {
-    QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3), QStringLiteral("255,255,255"));
+    QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3),
+             QStringLiteral("255,255,255"));
     typeInto(form->Text2, QStringLiteral("12G456"));
     QCOMPARE(form->HScroll1->Value(), 18);
     QCOMPARE(form->Label19->Caption(), QStringLiteral("18"));
-    QCOMPARE(recorder->messages, QStringList{QStringLiteral("0～9,A～Fの文字以外は入力出来ません")});
+    QCOMPARE(recorder->messages,
+             QStringList{QStringLiteral("0～9,A～Fの文字以外は入力出来ません")});
     QCOMPARE(form->Text2->Text(), QString());
     QCOMPARE(form->Label7->Caption(), QStringLiteral("12FFFF"));
     QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3), QStringLiteral("18,255,255"));
@@ -380,6 +382,8 @@ void TestForm1::typingACodeMovesTheSlidersAndNamesIt_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("channels");
+    // One row a line reads as the table it is.
+    // clang-format off
     QTest::newRow("lower-case white") << false << "ffffff" << "ffffff" << "ffffff" << "255,255,255";
     QTest::newRow("white") << false << "FFFFFF" << "FFFFFF" << "WHITE" << "255,255,255";
     QTest::newRow("whitesmoke") << false << "f5f5f5" << "f5f5f5" << "WHITESMOKE" << "245,245,245";
@@ -391,6 +395,7 @@ void TestForm1::typingACodeMovesTheSlidersAndNamesIt_data()
     QTest::newRow("text black") << true << "000000" << "000000" << "BLACK" << "0,0,0";
     QTest::newRow("text cyan") << true << "00FFFF" << "00FFFF" << "CYAN" << "0,255,255";
     QTest::newRow("text aqua") << true << "00ffFE" << "00ffFE" << "00ffFE" << "0,255,254";
+    // clang-format on
 }
 
 void TestForm1::typingACodeMovesTheSlidersAndNamesIt()
@@ -427,7 +432,8 @@ void TestForm1::refusedTextsShowTheMessageOnce()
     typeInto(form->Text2, typed);
     QCOMPARE(recorder->messages.size(), 1);
     QCOMPARE(form->Text2->Text(), QString());
-    QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3), QStringLiteral("255,255,255"));
+    QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3),
+             QStringLiteral("255,255,255"));
     // The refusal itself leaves the name label as it was.
     QCOMPARE(form->Label7->Caption(), labelBefore);
 }
@@ -443,7 +449,8 @@ void TestForm1::pastedTextsOfAnyLengthAreHandled()
     recorder->messages.clear();
     pasteInto(form->Text2, QStringLiteral("ABCDEF") + QString(200000, u'x'));
     QCOMPARE(form->Text2->Text(), QStringLiteral("ABCDEF"));
-    QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3), QStringLiteral("171,205,239"));
+    QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3),
+             QStringLiteral("171,205,239"));
     QVERIFY(recorder->messages.isEmpty());
 
     pasteInto(form->Text2, QStringLiteral("12Z") + QString(200000, u'9'));
@@ -516,7 +523,8 @@ void TestForm1::textGroupNeverTouchesTheBackgroundGroup()
     QCOMPARE(form->Text2->Text(), text2);
     QCOMPARE(form->Label7->Caption(), label7);
     QCOMPARE(form->Text3->BackColor(), back);
-    QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3), QStringLiteral("255,255,255"));
+    QCOMPARE(sliders(form->HScroll1, form->HScroll2, form->HScroll3),
+             QStringLiteral("255,255,255"));
 
     const QString text4 = form->Text4->Text();
     const auto fore = form->Text3->ForeColor();
@@ -631,21 +639,34 @@ void TestForm1::helpMessagesAnswerTheirLabelsOnly_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Br") << "Label13" << "Back color 'RED'";
-    QTest::newRow("Bg") << "Label14" << "Back color 'GREEN'";
-    QTest::newRow("Bb") << "Label15" << "Back color 'BLUE'";
-    QTest::newRow("Fr") << "Label16" << "Font color 'RED'";
-    QTest::newRow("Fg") << "Label17" << "Font color 'GREEN'";
-    QTest::newRow("Fb shows the back code message") << "Label18" << "Back color HEX mode";
-    QTest::newRow("back R") << "Label19" << "Back RGB mode 'R'";
-    QTest::newRow("back G") << "Label20" << "Back RGB mode 'G'";
-    QTest::newRow("back B") << "Label21" << "Back RGB mode 'B'";
-    QTest::newRow("font R") << "Label22" << "Font RGB mode 'R'";
-    QTest::newRow("font G") << "Label23" << "Font RGB mode 'G'";
-    QTest::newRow("font B") << "Label24" << "Font RGB mode 'B'";
-    QTest::newRow("Label7 shows the font code message") << "Label7" << "Font color HEX mode";
-    for (const char *silent : {"Label8", "Label1", "Label4", "Label9", "Label10", "Label11",
-                               "Label12"})
+    QTest::newRow("Br") << "Label13"
+                        << "Back color 'RED'";
+    QTest::newRow("Bg") << "Label14"
+                        << "Back color 'GREEN'";
+    QTest::newRow("Bb") << "Label15"
+                        << "Back color 'BLUE'";
+    QTest::newRow("Fr") << "Label16"
+                        << "Font color 'RED'";
+    QTest::newRow("Fg") << "Label17"
+                        << "Font color 'GREEN'";
+    QTest::newRow("Fb shows the back code message") << "Label18"
+                                                    << "Back color HEX mode";
+    QTest::newRow("back R") << "Label19"
+                            << "Back RGB mode 'R'";
+    QTest::newRow("back G") << "Label20"
+                            << "Back RGB mode 'G'";
+    QTest::newRow("back B") << "Label21"
+                            << "Back RGB mode 'B'";
+    QTest::newRow("font R") << "Label22"
+                            << "Font RGB mode 'R'";
+    QTest::newRow("font G") << "Label23"
+                            << "Font RGB mode 'G'";
+    QTest::newRow("font B") << "Label24"
+                            << "Font RGB mode 'B'";
+    QTest::newRow("Label7 shows the font code message") << "Label7"
+                                                        << "Font color HEX mode";
+    for (const char *silent :
+         {"Label8", "Label1", "Label4", "Label9", "Label10", "Label11", "Label12"})
         QTest::newRow(silent) << silent << "";
 }
 

@@ -48,7 +48,6 @@ inline QStringList entriesOf(const QString &dir)
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-
 // A mount that is taken away again when the object goes, also when a test fails.
 // Mounting needs root (CAP_SYS_ADMIN); error() tells why it was refused.
 class Mount

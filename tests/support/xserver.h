@@ -47,8 +47,7 @@ inline QRect nativeGeometryOf(QWidget *window)
     Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
     Reply<xcb_translate_coordinates_reply_t> origin(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root(), 0, 0),
-                                        nullptr),
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root(), 0, 0), nullptr),
         &std::free);
     if (!geometry || !origin)
         return {};

@@ -50,7 +50,8 @@ void TestDropperNoShm::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     // A window of one colour over the screen's bottom-right corner, reaching past it.
     const QRect s = QGuiApplication::primaryScreen()->geometry();
-    m_corner = xserver::solidWindow(QRect(s.bottomRight() - QPoint(99, 99), QSize(102, 102)), Green);
+    m_corner =
+        xserver::solidWindow(QRect(s.bottomRight() - QPoint(99, 99), QSize(102, 102)), Green);
     m_corner->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_corner.get()));
     QTest::qWait(50);
