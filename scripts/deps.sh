@@ -15,7 +15,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang fonts-dejavu-core libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
+  packages+=(clang clang-format fonts-dejavu-core libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
   # The compact bar is looked at under two window managers; xfwm4 needs a session bus.
   packages+=(openbox xfwm4 dbus-daemon)
   # The dropper under xfwm4 with its compositor on (its settings through xfconf on that

@@ -5,6 +5,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" --test
+# The sources follow the checked-in .clang-format; a file that does not fails the run
+# before anything is built. (A fresh machine may have no git, so the tree is walked.)
+find "$root" -path "$root/.git" -prune -o -path "$root/build*" -prune -o \
+     \( -name '*.cpp' -o -name '*.h' \) -type f -print0 | xargs -0 clang-format --dry-run --Werror
+
 build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIGMORA_SANITIZE=ON >/dev/null
 cmake --build "$build"
