@@ -15,7 +15,10 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang clang-format fonts-dejavu-core libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file)
+  # The font dialog tests choose DejaVu faces: Sans and Mono from -core, Serif and the
+  # italic and bold italic styles from -extra.
+  packages+=(clang clang-format fonts-dejavu-core fonts-dejavu-extra libclang-rt-14-dev
+             desktop-file-utils appstream lintian dpkg-dev file)
   # The compact bar is looked at under two window managers; xfwm4 needs a session bus.
   packages+=(openbox xfwm4 dbus-daemon)
   # The dropper under xfwm4 with its compositor on (its settings through xfconf on that

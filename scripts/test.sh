@@ -19,6 +19,13 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 unset DISPLAY WAYLAND_DISPLAY
+# The tests that need root run through sudo when this is not root: ask for the password
+# (if sudo wants one) now, once, rather than in the middle of the run.
+if [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
+  echo "Some tests need root (mounts, namespaces, a Wayland session as a user of its own);" \
+       "they run through sudo." >&2
+  sudo -v
+fi
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)" </dev/null
 
 # The settings reader and the screenshot PNG decoder are fuzzed for a bounded time each in
