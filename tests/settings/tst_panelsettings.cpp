@@ -1,9 +1,9 @@
 // The panel against a real settings file in a temporary current directory: start-up,
 // closing, bad contents, and paths that are not regular files.
 
-#include "panelstate.h"
 #include "settingsfixture.h"
 #include "support/messagerecorder.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 
 #include "panel/form1.h"

@@ -7,6 +7,7 @@
 #include "panel/form1.h"
 #include "platform/screenaccess.h"
 #include "support/messagerecorder.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "support/xserver.h"
@@ -158,29 +159,12 @@ bool dropperGone()
     return true;
 }
 
-// Everything a pick may change, and what it must not.
-struct PanelState
+// Everything a pick may change, and what it must not: the two colour groups and the
+// preview's colours.
+PanelState stateOf(const Form1 &f)
 {
-    QString text2, label7, text4, label8;
-    QList<int> sliders;
-    QStringList valueLabels;
-    platform::ColourValue back = 0, fore = 0;
-
-    static PanelState of(const Form1 &f)
-    {
-        return {f.Text2->Text(),
-                f.Label7->Caption(),
-                f.Text4->Text(),
-                f.Label8->Caption(),
-                {f.HScroll1->Value(), f.HScroll2->Value(), f.HScroll3->Value(), f.HScroll4->Value(),
-                 f.HScroll5->Value(), f.HScroll6->Value()},
-                {f.Label19->Caption(), f.Label20->Caption(), f.Label21->Caption(),
-                 f.Label22->Caption(), f.Label23->Caption(), f.Label24->Caption()},
-                f.Text3->BackColor(),
-                f.Text3->ForeColor()};
-    }
-    bool operator==(const PanelState &) const = default;
-};
+    return PanelState::of(f, PanelState::ColourGroups | PanelState::PreviewColours);
+}
 
 // Counts the paints of a widget and where they went.
 class PaintWatch : public QObject
@@ -360,7 +344,7 @@ void TestDropper::pressTakesThePixelUnderThePointer()
 
     // A code that none of the picks holds, so that each pick changes the box.
     form->Text2->setText(QStringLiteral("336699"));
-    const PanelState before = PanelState::of(*form);
+    const PanelState before = stateOf(*form);
     Form3 *form3 = startDropper();
     QVERIFY(form3);
     QVERIFY(!form->isVisible());
@@ -374,11 +358,11 @@ void TestDropper::pressTakesThePixelUnderThePointer()
     QCOMPARE(form->Label7->Caption(), name);
     QCOMPARE(form->Text3->BackColor(), platform::valueFromColour(c));
     // The text colour group is never touched.
-    const PanelState after = PanelState::of(*form);
-    QCOMPARE(after.text4, before.text4);
-    QCOMPARE(after.label8, before.label8);
+    const PanelState after = stateOf(*form);
+    QCOMPARE(after.Text4, before.Text4);
+    QCOMPARE(after.Label8, before.Label8);
     QCOMPARE(after.sliders.mid(3), before.sliders.mid(3));
-    QCOMPARE(after.fore, before.fore);
+    QCOMPARE(after.previewFore, before.previewFore);
 
     QVERIFY(form->isVisible());
     QVERIFY(dropperGone());
@@ -473,7 +457,7 @@ void TestDropper::lastRowAndColumnOfTheScreenArePicked()
 void TestDropper::escapeLeavesEverythingAsItWas()
 {
     form->Text2->setText(QStringLiteral("336699"));
-    const PanelState before = PanelState::of(*form);
+    const PanelState before = stateOf(*form);
     QSignalSpy text2(form->Text2, &platform::TextBox::Change);
 
     Form3 *form3 = startDropper();
@@ -484,7 +468,7 @@ void TestDropper::escapeLeavesEverythingAsItWas()
 
     QVERIFY(form->isVisible());
     QVERIFY(dropperGone());
-    QCOMPARE(PanelState::of(*form), before);
+    QCOMPARE(stateOf(*form), before);
     QCOMPARE(text2.count(), 0);
     QVERIFY(recorder->messages.isEmpty());
 }
@@ -586,13 +570,13 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
 
 void TestDropper::realEscapeReachesTheOverlay()
 {
-    const PanelState before = PanelState::of(*form);
+    const PanelState before = stateOf(*form);
     Form3 *form3 = startDropper();
     QVERIFY(form3);
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_VERIFY(form->isVisible());
     QVERIFY(dropperGone());
-    QCOMPARE(PanelState::of(*form), before);
+    QCOMPARE(stateOf(*form), before);
 }
 
 void TestDropper::loupeShowsTheMagnifiedPixelsBesideThePointer()

@@ -8,7 +8,7 @@
 #include "panel/form1.h"
 #include "platform/screenaccess.h"
 #include "platform/waylandsession.h"
-#include "settings/panelstate.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "tools/form3.h"
@@ -23,7 +23,6 @@
 #include <memory>
 
 using panel::Form1;
-using settingstest::PanelState;
 using tools::Form3;
 using tools::FrozenScreen;
 
