@@ -6,6 +6,7 @@
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/screenaccess.h"
+#include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/panelstate.h"
 #include "support/testmain.h"
@@ -238,7 +239,6 @@ private Q_SLOTS:
     void windowSystemPaintsTheFrozenScreenItself();
 
 private:
-    Form3 *startDropper();
     // Where a device pixel of the screen is, as a position of the overlay's view.
     QPoint viewPositionOf(QPoint local) const { return m_pattern->onScreen(local); }
     qreal ratio() const { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
@@ -290,15 +290,6 @@ void TestDropper::cleanupTestCase()
     m_pattern.reset();
 }
 
-Form3 *TestDropper::startDropper()
-{
-    QTest::mouseClick(form->Command6, Qt::LeftButton);
-    Form3 *form3 = openDropper();
-    if (form3 && !QTest::qWaitForWindowExposed(form3))
-        return nullptr;
-    return form3;
-}
-
 void TestDropper::pressTakesThePixelUnderThePointer_data()
 {
     QTest::addColumn<QPoint>("local");
@@ -345,7 +336,7 @@ void TestDropper::pressTakesThePixelUnderThePointer()
     // A code that none of the picks holds, so that each pick changes the box.
     form->Text2->setText(QStringLiteral("336699"));
     const PanelState before = stateOf(*form);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(!form->isVisible());
     pressOn(form3->views().first(), button, shift, viewPositionOf(local));
@@ -398,7 +389,7 @@ void TestDropper::arrowKeysMoveOneDevicePixelAndEnterPicks()
     QFETCH(QList<int>, keys);
     QFETCH(QPoint, step);
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     const std::optional<QPoint> start = pointAt(form3, viewPositionOf(local));
     QVERIFY(start);
@@ -426,7 +417,7 @@ void TestDropper::lastRowAndColumnOfTheScreenArePicked()
     const QSize device = rootSize();
     const QPoint last(device.width() - 1, device.height() - 1);
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     FrozenScreen *view = form3->views().first();
     QCOMPARE(view->screen().image.size(), device);
@@ -460,7 +451,7 @@ void TestDropper::escapeLeavesEverythingAsItWas()
     const PanelState before = stateOf(*form);
     QSignalSpy text2(form->Text2, &platform::TextBox::Change);
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(pointAt(form3, viewPositionOf(RedSquare.center())));
     QTest::keyClick(form3, Qt::Key_Left);
@@ -484,7 +475,7 @@ void TestDropper::theHeldCodeLetterForLetterMovesNothing()
     QSignalSpy blue(form->HScroll3, &platform::ScrollBar::Change);
     QSignalSpy text2(form->Text2, &platform::TextBox::Change);
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(RedSquare.center()));
 
@@ -502,7 +493,7 @@ void TestDropper::lowerCaseWhiteBecomesNamedWhite()
     form->Text2->setText(QStringLiteral("ffffff"));
     QCOMPARE(form->Label7->Caption(), QStringLiteral("ffffff"));
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(WhiteSquare.center()));
 
@@ -519,7 +510,7 @@ void TestDropper::captureLeavesOutTheMainWindow()
     QTest::qWait(50);
     const QPoint preview = form->Text3->mapToGlobal(form->Text3->rect().center());
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     pressOn(form3->views().first(), Qt::LeftButton, {}, preview);
     // The main window was away before the screen was read: what lies under it is the
@@ -533,7 +524,7 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
     // A device pixel of the checkerboard whose neighbours all have the other colour:
     // a pointer rounded to logical pixels would often land on one of them.
     const QPoint odd = devicePixelOf(m_pattern->onScreen({150, 150})) + QPoint(1, 0);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(
         xdotool({QStringLiteral("mousemove"), QString::number(odd.x()), QString::number(odd.y())}));
@@ -544,7 +535,7 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
     QVERIFY(dropperGone());
 
     // The keyboard as a user types on it: one device pixel down, then Enter.
-    form3 = startDropper();
+    form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(
         xdotool({QStringLiteral("mousemove"), QString::number(odd.x()), QString::number(odd.y())}));
@@ -557,7 +548,7 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
     // The screen's very last device pixel: on a scaled screen Qt rounds its position to
     // the logical pixel just past the screen's edge.
     const QPoint last = QPoint(rootSize().width(), rootSize().height()) - QPoint(1, 1);
-    form3 = startDropper();
+    form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(xdotool(
         {QStringLiteral("mousemove"), QString::number(last.x()), QString::number(last.y())}));
@@ -571,7 +562,7 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
 void TestDropper::realEscapeReachesTheOverlay()
 {
     const PanelState before = stateOf(*form);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_VERIFY(form->isVisible());
@@ -581,7 +572,7 @@ void TestDropper::realEscapeReachesTheOverlay()
 
 void TestDropper::loupeShowsTheMagnifiedPixelsBesideThePointer()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     FrozenScreen *view = form3->views().first();
     // The pointer on the red square's last device pixel: the black square begins to its
@@ -625,7 +616,7 @@ void TestDropper::loupeShowsTheMagnifiedPixelsBesideThePointer()
 
 void TestDropper::overlayRepaintsOnlyTheLoupeAndNothingWhenIdle()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     FrozenScreen *view = form3->views().first();
     // The X server paints the frozen screen itself: the view paints nothing at all, its

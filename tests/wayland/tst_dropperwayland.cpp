@@ -8,6 +8,7 @@
 #include "panel/form1.h"
 #include "platform/screenaccess.h"
 #include "platform/waylandsession.h"
+#include "support/dropperstart.h"
 #include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
@@ -88,8 +89,6 @@ private Q_SLOTS:
     void eachScreenShowsItsOwnPartAndPicksFromIt();
 
 private:
-    Form3 *startDropper();
-
     WorkDirectory m_dir;
     std::unique_ptr<Form1> form;
 };
@@ -121,18 +120,9 @@ void TestDropperWayland::cleanup()
     form.reset();
 }
 
-Form3 *TestDropperWayland::startDropper()
-{
-    QTest::mouseClick(form->Command6, Qt::LeftButton);
-    Form3 *form3 = openDropper();
-    if (form3 && !QTest::qWaitForWindowExposed(form3))
-        return nullptr;
-    return form3;
-}
-
 void TestDropperWayland::frozenImageIsTheDesktopWithoutTheMainWindow()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(!form->isVisible());
     // The portal's file was made for this shot only.
@@ -170,7 +160,7 @@ void TestDropperWayland::frozenImageIsTheDesktopWithoutTheMainWindow()
 
 void TestDropperWayland::pressPicksTheDesktopBackground()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(pressAt(form3, QPoint(300, 200)));
     QTRY_VERIFY(form->isVisible());
@@ -183,7 +173,7 @@ void TestDropperWayland::pressPicksTheDesktopBackground()
 
 void TestDropperWayland::arrowKeysAndEnterPick()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QTest::mouseMove(form3->windowHandle(), QPoint(640, 512));
     QVERIFY(keyOnOverlay(form3, Qt::Key_Left, "Left"));
@@ -198,7 +188,7 @@ void TestDropperWayland::arrowKeysAndEnterPick()
 void TestDropperWayland::escapeLeavesEverythingAsItWas()
 {
     const PanelState before = PanelState::of(*form);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(keyOnOverlay(form3, Qt::Key_Escape, "Escape"));
     QTRY_VERIFY(form->isVisible());
@@ -224,7 +214,7 @@ void TestDropperWayland::eachScreenShowsItsOwnPartAndPicksFromIt()
 {
     // Two outputs side by side: 1280x1024 of #3366CC, then 800x600 of #CC6633.
     QTRY_COMPARE(QGuiApplication::screens().size(), 2);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QCOMPARE(form3->views().size(), 2);
     const QList<QScreen *> screens = QGuiApplication::screens();
