@@ -9,6 +9,7 @@
 #include "platform/screenaccess.h"
 #include "platform/waylandsession.h"
 #include "support/dropperstart.h"
+#include "support/messageboxanswer.h"
 #include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
@@ -20,7 +21,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
-#include <QTimer>
 #include <memory>
 
 using panel::Form1;
@@ -255,26 +255,16 @@ void TestDropperWayland::eachScreenShowsItsOwnPartAndPicksFromIt()
 void TestDropperWayland::withoutAPortalTheUserIsTold()
 {
     const PanelState before = PanelState::of(*form);
-    // The real message box, answered as a user answers it. The box is looked for
-    // without waiting in the handler: the dropper may run the event loop (and with it
-    // this timer) while it waits for the portal.
-    QString title, text;
+    // The real message box, answered as a user answers it, while the dropper may still
+    // be running the event loop as it waits for the portal.
     bool formHiddenMeanwhile = true;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.stop();
-        title = box->windowTitle();
-        text = box->text();
+    MessageBoxAnswer answer([&](QMessageBox *box) {
         formHiddenMeanwhile = !form->isVisible();
         box->accept();
     });
-    answer.start(20);
     QTest::mouseClick(form->Command6, Qt::LeftButton);
-    QCOMPARE(title, QStringLiteral("pigmora"));
-    QCOMPARE(text, QStringLiteral("画面を読み取れません"));
+    QCOMPARE(answer.title, QStringLiteral("pigmora"));
+    QCOMPARE(answer.text, QStringLiteral("画面を読み取れません"));
     // The main window is back before the box is shown, and nothing was picked.
     QVERIFY(!formHiddenMeanwhile);
     QVERIFY(form->isVisible());
