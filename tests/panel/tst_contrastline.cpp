@@ -5,6 +5,7 @@
 #include "panel/form1.h"
 #include "platform/commandbutton.h"
 #include "platform/label.h"
+#include "support/dropperstart.h"
 #include "support/fontdialoganswer.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
@@ -269,9 +270,8 @@ void ContrastLineTest::aDropperPickIsJudged()
     QVERIFY(QTest::qWaitForWindowExposed(&grey));
     form->move(900, 100);
 
-    QTest::mouseClick(form->Command6, Qt::LeftButton);
-    tools::Form3 *form3 = openDropper();
-    QVERIFY(form3 && QTest::qWaitForWindowExposed(form3));
+    tools::Form3 *form3 = startDropper(*form);
+    QVERIFY(form3);
     tools::FrozenScreen *view = form3->views().value(0);
     QVERIFY(view);
     QTest::mousePress(view->window()->windowHandle(), Qt::LeftButton, {},

@@ -3,6 +3,7 @@
 #include "panel/form1.h"
 #include "platform/designfont.h"
 #include "platform/twips.h"
+#include "support/messageboxanswer.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/typing.h"
@@ -16,7 +17,6 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <memory>
 
 using panel::Form1;
@@ -461,16 +461,11 @@ void TestForm1::pastedTextsOfAnyLengthAreHandled()
 void TestForm1::refusalShowsTheRealMessageBox()
 {
     recorder.reset();
-    QStringList seen;
-    QTimer::singleShot(0, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        seen << box->windowTitle() << box->text();
-        box->accept();
-    });
+    MessageBoxAnswer answer;
     // Pasting the whole text at once gives one Change with the refused code.
     pasteInto(form->Text4, QStringLiteral("00000X"));
-    QCOMPARE(seen, (QStringList{"pigmora", "0～9,A～Fの文字以外は入力出来ません"}));
+    QCOMPARE((QStringList{answer.title, answer.text}),
+             (QStringList{"pigmora", "0～9,A～Fの文字以外は入力出来ません"}));
     QCOMPARE(form->Text4->Text(), QString());
 }
 

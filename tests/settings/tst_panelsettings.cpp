@@ -1,9 +1,10 @@
 // The panel against a real settings file in a temporary current directory: start-up,
 // closing, bad contents, and paths that are not regular files.
 
-#include "panelstate.h"
 #include "settingsfixture.h"
+#include "support/messageboxanswer.h"
 #include "support/messagerecorder.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 
 #include "panel/form1.h"
@@ -13,10 +14,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -575,30 +574,14 @@ void TestPanelSettings::theRealMessageBoxTellsWhySavingFailed()
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QString title, text;
-    bool done = false;
-    std::function<void()> answer = [&] {
-        if (done)
-            return;
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
-        title = box->windowTitle();
-        text = box->text();
-        done = true;
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    };
-    QTimer::singleShot(0, answer);
+    MessageBoxAnswer answer(
+        [](QMessageBox *box) { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); });
     QTest::mouseClick(form.Command4, Qt::LeftButton);
-    const bool answered = done;
-    done = true;
 
-    QVERIFY(answered);
-    QCOMPARE(title, QStringLiteral("pigmora"));
-    QVERIFY2(text.startsWith(SaveFailed), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("名前付きパイプ")), qPrintable(text));
+    QVERIFY(answer.answered);
+    QCOMPARE(answer.title, QStringLiteral("pigmora"));
+    QVERIFY2(answer.text.startsWith(SaveFailed), qPrintable(answer.text));
+    QVERIFY2(answer.text.contains(QStringLiteral("名前付きパイプ")), qPrintable(answer.text));
     // The run ends all the same, as the close button promises.
     QVERIFY(!form.isLoaded());
     QVERIFY(S_ISFIFO(statOf(dir.settingsPath()).st_mode));

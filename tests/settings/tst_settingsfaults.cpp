@@ -1,10 +1,10 @@
 // Saving under faults: a full disk, a read-only directory, and the process killed at
 // every step of a save and at random instants. The old file is never lost.
 
-#include "panelstate.h"
 #include "savescenario.h"
 #include "settingsfixture.h"
 #include "support/messagerecorder.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 
 #include "panel/form1.h"

@@ -5,6 +5,7 @@
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/screenaccess.h"
+#include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
@@ -83,10 +84,8 @@ void TestDropperNoShm::lastDevicePixelIsCoveredAndPicked()
     form.move(20, 20);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Text2->setText(QStringLiteral("336699"));
-    QTest::mouseClick(form.Command6, Qt::LeftButton);
-    tools::Form3 *form3 = openDropper();
+    tools::Form3 *form3 = startDropper(form);
     QVERIFY(form3);
-    QVERIFY(QTest::qWaitForWindowExposed(form3));
     tools::FrozenScreen *view = form3->views().first();
     // Nothing on the server to paint it: the view paints the frozen image itself.
     QVERIFY(!view->paintedByWindowSystem());

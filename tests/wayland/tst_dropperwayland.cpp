@@ -8,7 +8,9 @@
 #include "panel/form1.h"
 #include "platform/screenaccess.h"
 #include "platform/waylandsession.h"
-#include "settings/panelstate.h"
+#include "support/dropperstart.h"
+#include "support/messageboxanswer.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "tools/form3.h"
@@ -19,11 +21,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
-#include <QTimer>
 #include <memory>
 
 using panel::Form1;
-using settingstest::PanelState;
 using tools::Form3;
 using tools::FrozenScreen;
 
@@ -89,8 +89,6 @@ private Q_SLOTS:
     void eachScreenShowsItsOwnPartAndPicksFromIt();
 
 private:
-    Form3 *startDropper();
-
     WorkDirectory m_dir;
     std::unique_ptr<Form1> form;
 };
@@ -122,18 +120,9 @@ void TestDropperWayland::cleanup()
     form.reset();
 }
 
-Form3 *TestDropperWayland::startDropper()
-{
-    QTest::mouseClick(form->Command6, Qt::LeftButton);
-    Form3 *form3 = openDropper();
-    if (form3 && !QTest::qWaitForWindowExposed(form3))
-        return nullptr;
-    return form3;
-}
-
 void TestDropperWayland::frozenImageIsTheDesktopWithoutTheMainWindow()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(!form->isVisible());
     // The portal's file was made for this shot only.
@@ -171,7 +160,7 @@ void TestDropperWayland::frozenImageIsTheDesktopWithoutTheMainWindow()
 
 void TestDropperWayland::pressPicksTheDesktopBackground()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(pressAt(form3, QPoint(300, 200)));
     QTRY_VERIFY(form->isVisible());
@@ -184,7 +173,7 @@ void TestDropperWayland::pressPicksTheDesktopBackground()
 
 void TestDropperWayland::arrowKeysAndEnterPick()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QTest::mouseMove(form3->windowHandle(), QPoint(640, 512));
     QVERIFY(keyOnOverlay(form3, Qt::Key_Left, "Left"));
@@ -199,7 +188,7 @@ void TestDropperWayland::arrowKeysAndEnterPick()
 void TestDropperWayland::escapeLeavesEverythingAsItWas()
 {
     const PanelState before = PanelState::of(*form);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(keyOnOverlay(form3, Qt::Key_Escape, "Escape"));
     QTRY_VERIFY(form->isVisible());
@@ -225,7 +214,7 @@ void TestDropperWayland::eachScreenShowsItsOwnPartAndPicksFromIt()
 {
     // Two outputs side by side: 1280x1024 of #3366CC, then 800x600 of #CC6633.
     QTRY_COMPARE(QGuiApplication::screens().size(), 2);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QCOMPARE(form3->views().size(), 2);
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -266,26 +255,16 @@ void TestDropperWayland::eachScreenShowsItsOwnPartAndPicksFromIt()
 void TestDropperWayland::withoutAPortalTheUserIsTold()
 {
     const PanelState before = PanelState::of(*form);
-    // The real message box, answered as a user answers it. The box is looked for
-    // without waiting in the handler: the dropper may run the event loop (and with it
-    // this timer) while it waits for the portal.
-    QString title, text;
+    // The real message box, answered as a user answers it, while the dropper may still
+    // be running the event loop as it waits for the portal.
     bool formHiddenMeanwhile = true;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.stop();
-        title = box->windowTitle();
-        text = box->text();
+    MessageBoxAnswer answer([&](QMessageBox *box) {
         formHiddenMeanwhile = !form->isVisible();
         box->accept();
     });
-    answer.start(20);
     QTest::mouseClick(form->Command6, Qt::LeftButton);
-    QCOMPARE(title, QStringLiteral("pigmora"));
-    QCOMPARE(text, QStringLiteral("画面を読み取れません"));
+    QCOMPARE(answer.title, QStringLiteral("pigmora"));
+    QCOMPARE(answer.text, QStringLiteral("画面を読み取れません"));
     // The main window is back before the box is shown, and nothing was picked.
     QVERIFY(!formHiddenMeanwhile);
     QVERIFY(form->isVisible());
