@@ -64,15 +64,29 @@ QByteArray directoryOf(const QByteArray &path)
     return path.left(slash);
 }
 
+// A save's temporary file is named after the file it replaces, in its directory:
+// ".pigmora.ini.saving-" and six random letters or digits. The dot hides it, the word says
+// what it is, and no person names a file so; only names of exactly this form are ever
+// removed (removeStaleTemporaries), so no file of the user's can be taken for one.
+constexpr char TemporaryWord[] = ".saving-";
+constexpr int TemporaryLetters = 6;
+
+// The start of a temporary file's name for target, without its directory.
+QByteArray temporaryPrefix(const QByteArray &target)
+{
+    return '.' + target.mid(target.lastIndexOf('/') + 1) + TemporaryWord;
+}
+
 // A new file beside target, created exclusively so that nothing already there is
-// touched. Its name ends in random letters, never in ".ini".
+// touched.
 int createBeside(const QByteArray &target, QByteArray *tempName)
 {
     static constexpr char Letters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray directory = target.left(target.lastIndexOf('/') + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = target + '.';
-        for (int i = 0; i < 6; ++i)
+        QByteArray name = directory + temporaryPrefix(target);
+        for (int i = 0; i < TemporaryLetters; ++i)
             name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
@@ -182,20 +196,21 @@ bool isTemporaryLetter(char c)
 }
 
 // Removes the files that saves killed in the middle left beside target: regular files
-// of this process's user named like createBeside's, not touched for longer than any
-// save takes, so that a save still running in another instance keeps its file.
+// of this process's user named exactly as createBeside names them, not touched for longer
+// than any save takes, so that a save still running in another instance keeps its file.
+// Files named as this program named them before (the file's name, a dot and six letters)
+// are left alone: they cannot be told from a user's own "pigmora.ini.backup".
 void removeStaleTemporaries(const QByteArray &target)
 {
     const QByteArray directory = directoryOf(target);
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray prefix = target.mid(slash + 1) + '.';
+    const QByteArray prefix = temporaryPrefix(target);
     DIR *dir = ::opendir(directory.constData());
     if (!dir)
         return;
     const time_t now = ::time(nullptr);
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+        if (name.size() != prefix.size() + TemporaryLetters || !name.startsWith(prefix))
             continue;
         if (!std::all_of(name.begin() + prefix.size(), name.end(), isTemporaryLetter))
             continue;

@@ -39,8 +39,9 @@ std::optional<QByteArray> readRegularFile(const QString &path, qsizetype maxByte
 inline constexpr int StaleTemporaryAge = 15 * 60;
 
 // Replaces the file at path with data so that at every instant the path holds the old
-// file or the new one, whole: the data goes into a new file beside the old one, which is
-// flushed to the disk, given the old file's owner and mode, and then renamed over it. A
+// file or the new one, whole: the data goes into a new file beside the old one (named
+// ".pigmora.ini.saving-" and six random letters or digits, after the file it replaces),
+// which is flushed to the disk, given the old file's owner and mode, and then renamed over it. A
 // link is followed and the file it points to is replaced; the link stays a link. Only a
 // regular file that may be written, or nothing, is replaced; on failure the old file is
 // left as it was and no new file remains.
@@ -49,7 +50,8 @@ inline constexpr int StaleTemporaryAge = 15 * 60;
 // rewritten in place instead: every write checked, the file flushed to the disk, and
 // the old contents put back when a step fails.
 //
-// After a save, the stale left-overs of earlier saves (see StaleTemporaryAge) are removed.
+// After a save, the stale left-overs of earlier saves (see StaleTemporaryAge), and nothing
+// but files of exactly their name's form, are removed.
 std::optional<FileError> replaceFile(const QString &path, QByteArrayView data);
 
 } // namespace settings
