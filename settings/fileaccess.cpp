@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -52,6 +53,40 @@ public:
 
 private:
     int m_fd;
+};
+
+// While this lives, a write past the limit on file sizes (ulimit -f) fails with EFBIG,
+// which the save reports and undoes as any failed write, instead of raising SIGXFSZ,
+// whose default action ends the program then and there: a temporary file left behind,
+// or a file rewritten in place half new and half old, and no word to the user. It is
+// ignored for the save only, the code that writes the tool's one file and checks every
+// write, and the previous action comes back afterwards: an ignored signal stays ignored
+// across exec, and the programs the tool starts (the MEMO editor) keep the default.
+class FileSizeSignalIgnored
+{
+public:
+    FileSizeSignalIgnored()
+    {
+        struct sigaction ignore
+        {
+        };
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_changed = ::sigaction(SIGXFSZ, &ignore, &m_previous) == 0;
+    }
+    ~FileSizeSignalIgnored()
+    {
+        if (m_changed)
+            ::sigaction(SIGXFSZ, &m_previous, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored &) = delete;
+    FileSizeSignalIgnored &operator=(const FileSizeSignalIgnored &) = delete;
+
+private:
+    struct sigaction m_previous
+    {
+    };
+    bool m_changed = false;
 };
 
 QByteArray directoryOf(const QByteArray &path)
@@ -290,6 +325,7 @@ std::optional<QByteArray> readRegularFile(const QString &path, qsizetype maxByte
 
 std::optional<FileError> replaceFile(const QString &path, QByteArrayView data)
 {
+    const FileSizeSignalIgnored fileSizeChecked;
     QByteArray target = QFile::encodeName(path);
     struct stat st;
     bool replacing = false;

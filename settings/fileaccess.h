@@ -50,6 +50,8 @@ inline constexpr int StaleTemporaryAge = 15 * 60;
 // rewritten in place instead: every write checked, the file flushed to the disk, and
 // the old contents put back when a step fails.
 //
+// A write past the limit on file sizes (ulimit -f) fails the save as any failed write.
+//
 // After a save, the stale left-overs of earlier saves (see StaleTemporaryAge), and nothing
 // but files of exactly their name's form, are removed.
 std::optional<FileError> replaceFile(const QString &path, QByteArrayView data);

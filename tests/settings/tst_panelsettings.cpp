@@ -404,18 +404,21 @@ void TestPanelSettings::aFailedWriteInPlacePutsTheOldContentsBack()
         panel::Form1 form;
         form.Load();
         // The new file is longer than the system lets this process make a file: the
-        // write stops part of the way in.
+        // write stops part of the way in. SIGXFSZ keeps its default action, which ends
+        // the process, unless the save itself keeps it off.
         form.Label7->setCaption(QString(200, u'x'));
         struct rlimit saved;
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_DFL);
         struct rlimit small = saved;
         small.rlim_cur = rlim_t(old.size() + 20);
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
         const bool savedOk = settings::savePanel(form);
         ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        const auto afterSave = std::signal(SIGXFSZ, previousHandler);
         QVERIFY(!savedOk);
+        // The save gives the signal its action back.
+        QVERIFY(afterSave == SIG_DFL);
     }
     QVERIFY(::chmod(QFile::encodeName(fixed).constData(), 0700) == 0);
     QCOMPARE(messages.messages.size(), 1);
