@@ -1,5 +1,6 @@
 #include "settings/fileaccess.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +191,29 @@ std::optional<QByteArray> readAllAt(int fd, qsizetype size)
 // rewritten in place, since its old contents could not be kept to put them back.
 constexpr off_t MaxInPlaceBytes = 1024 * 1024;
 
+// Takes the lock that a rewrite in place holds on the file, so that two instances
+// saving at once take turns instead of cutting the file to each other's lengths. The
+// other's rewrite takes milliseconds; one that holds the lock for longer is stuck (a
+// stopped process, a hung network share), and the save fails with a message rather
+// than keep the user waiting. A file system that keeps no locks is rewritten unlocked,
+// as before: refusing every save there would be worse than the rare race.
+std::optional<FileError> lockForRewrite(int fd)
+{
+    const QDeadlineTimer deadline(LockWaitMilliseconds);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return std::nullopt;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return std::nullopt;
+        if (deadline.hasExpired())
+            return FileError{FileError::Kind::Locked, EWOULDBLOCK};
+        const struct timespec pause = {0, 10 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 // Rewrites the file at target in place, for a directory that takes no new file. The
 // old contents are kept first; if any step fails, they are written back, so that the
 // file is as it was unless the machine itself stops in the middle.
@@ -202,6 +227,12 @@ std::optional<FileError> writeInPlace(const QByteArray &target, QByteArrayView d
         return systemError(errno);
     if (!S_ISREG(st.st_mode))
         return notRegular();
+    // Held until the descriptor is closed, when the new contents are on the disk.
+    if (const auto failure = lockForRewrite(fd.get()))
+        return failure;
+    // Another save may have rewritten the file while this one waited.
+    if (::fstat(fd.get(), &st) != 0)
+        return systemError(errno);
     if (st.st_size > MaxInPlaceBytes)
         return systemError(EFBIG);
     const std::optional<QByteArray> old = readAllAt(fd.get(), qsizetype(st.st_size));
@@ -214,7 +245,14 @@ std::optional<FileError> writeInPlace(const QByteArray &target, QByteArrayView d
         (void)::fsync(fd.get());
         return systemError(error);
     };
-    if (!writeAllAt(fd.get(), data))
+    // One write covers the whole old file: past the new lines, whatever is left of the
+    // old ones is overwritten with line ends. The reader takes ten lines and looks no
+    // further, so a kill between this write and the cut below leaves the new panel
+    // followed by empty lines, never the new lines followed by the end of the old ones.
+    QByteArray padded = data.toByteArray();
+    if (padded.size() < old->size())
+        padded.append(old->size() - padded.size(), '\n');
+    if (!writeAllAt(fd.get(), padded))
         return putBack(errno);
     if (::ftruncate(fd.get(), off_t(data.size())) != 0)
         return putBack(errno);
