@@ -144,11 +144,11 @@ std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &wh
     // out first, so that the compositor has taken it away before the portal asks it
     // for the desktop.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        // On Xwayland: once the X server has answered, it has handled the unmap too.
-        xcb_connection_t *c = x11->connection();
+    // On Xwayland: once the X server has answered, it has handled the unmap too. (Qt's
+    // offscreen platform gives the X11 interface without a connection.)
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *c = x11 ? x11->connection() : nullptr)
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
     const QList<QScreen *> screens = QGuiApplication::screens();
     const DesktopLayout layout = screensLayout();
     // On Xwayland the image is decoded straight into memory the X server shares, so that

@@ -6,6 +6,7 @@
 #include "platform/portalrequest.h"
 #include "platform/portalscreen.h"
 
+#include "fakeportal.h"
 #include "support/allocationlimit.h"
 #include "support/pngfile.h"
 
@@ -33,37 +34,6 @@ constexpr QRgb Azure = 0xff0a10ff, Slate = 0xff123456;
 constexpr QSize ShotSize(64, 48);
 // One screen of the shot's size.
 const platform::DesktopLayout Layout{{QRect(QPoint(), ShotSize)}, {1.0}};
-
-// The stand-in portal, started for one test and stopped after it.
-class FakePortal
-{
-public:
-    FakePortal(const QString &mode, const QString &uri = {})
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Debian's own Python, which has the D-Bus bindings.
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(PIGMORA_FAKE_PORTAL), mode, uri});
-        m_ready = m_process.waitForReadyRead(10000) &&
-                  m_process.readLine().trimmed() == QByteArrayLiteral("ready");
-    }
-    ~FakePortal()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    bool ready() const { return m_ready; }
-    // What it printed since it was ready.
-    QByteArray output()
-    {
-        m_process.waitForReadyRead(500);
-        return m_process.readAll();
-    }
-
-private:
-    QProcess m_process;
-    bool m_ready = false;
-};
 
 QImage shotImage(QSize size = ShotSize)
 {
