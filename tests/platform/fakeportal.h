@@ -1,11 +1,26 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
-// The stand-in portal (fakeportal.py, its path given as PIGMORA_FAKE_PORTAL), started
-// for one test and stopped after it.
+// The stand-in portal's script: PIGMORA_FAKE_PORTAL, or a copy of it where that names a
+// resource of the test program.
+inline QString fakePortalScript()
+{
+    const QString path = QStringLiteral(PIGMORA_FAKE_PORTAL);
+    if (!path.startsWith(QLatin1Char(':')))
+        return path;
+    static QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("fakeportal.py"));
+    if (!QFile::exists(copy))
+        QFile::copy(path, copy);
+    return copy;
+}
+
+// The stand-in portal (fakeportal.py), started for one test and stopped after it.
 class FakePortal
 {
 public:
@@ -13,8 +28,7 @@ public:
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Debian's own Python, which has the D-Bus bindings.
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(PIGMORA_FAKE_PORTAL), mode, uri});
+        m_process.start(QStringLiteral("/usr/bin/python3"), {fakePortalScript(), mode, uri});
         m_ready = m_process.waitForReadyRead(10000) &&
                   m_process.readLine().trimmed() == QByteArrayLiteral("ready");
     }
