@@ -1,8 +1,21 @@
 #include "platform/desktopimage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
+
+namespace {
+
+// How far the image's scale may lie from the screens' own ratios: on Qt's Wayland
+// platform a ratio is the compositor's scale rounded up (2 for 1.5), and through
+// Xwayland the screens show a ratio of 1 at a compositor scale of up to 3 or 4, times
+// any scale of Qt's own. An image further off is no shot of this layout (a 1x1 image
+// is not the 1280x1024 screen), and its size decides memory before its pixels are read.
+constexpr double ScaleBelowRatio = 2;
+constexpr double ScaleAboveRatio = 4;
+
+} // namespace
 
 std::optional<QList<ScreenPart>> screenPartsOfDesktopImage(const QList<QRect> &geometries,
                                                            const QList<qreal> &ratios, QSize image)
@@ -17,6 +30,14 @@ std::optional<QList<ScreenPart>> screenPartsOfDesktopImage(const QList<QRect> &g
     // One scale for the whole layout: a compositor rounds each size to whole pixels, no
     // more.
     if (std::abs(desktop.height() * scaleX - image.height()) > 1.0)
+        return std::nullopt;
+    qreal least = 1, most = 1;
+    if (!ratios.isEmpty()) {
+        const auto [low, high] = std::minmax_element(ratios.cbegin(), ratios.cend());
+        least = *low;
+        most = *high;
+    }
+    if (scaleX < least / ScaleBelowRatio || scaleX > most * ScaleAboveRatio)
         return std::nullopt;
 
     QList<ScreenPart> parts;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <libdeflate.h>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -14,6 +15,9 @@ namespace {
 constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Larger than any desktop, small enough that sizes cannot overflow.
 constexpr std::uint32_t MaxSide = 1 << 15;
+// Deflate codes no more than 258 bytes in 2 bits: compressed data that would have to
+// inflate to more than this many times their size are damaged, whatever the header says.
+constexpr std::size_t MaxInflateRatio = 1032;
 
 std::uint32_t bigEndian32(const unsigned char *p)
 {
@@ -83,7 +87,9 @@ std::optional<QSize> screenshotPngSize(QByteArrayView file)
     return QSize(int(width), int(height));
 }
 
-std::optional<QImage> decodeScreenshotPng(QByteArrayView file, QImage *into)
+namespace {
+
+std::optional<QImage> decode(QByteArrayView file, QImage *into)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(file.data());
     const std::size_t size = std::size_t(file.size());
@@ -131,6 +137,10 @@ std::optional<QImage> decodeScreenshotPng(QByteArrayView file, QImage *into)
 
     const std::size_t stride = std::size_t(width) * bpp;
     const std::size_t rawSize = std::size_t(height) * (stride + 1);
+    // Checked before the image's memory is allocated: a few bytes of a file may declare
+    // gigabytes.
+    if (rawSize / MaxInflateRatio > compressed.size())
+        return std::nullopt;
     std::vector<unsigned char> raw(rawSize);
     const std::unique_ptr<libdeflate_decompressor, Deleter> inflater(
         libdeflate_alloc_decompressor());
@@ -164,6 +174,19 @@ std::optional<QImage> decodeScreenshotPng(QByteArrayView file, QImage *into)
         above = row + 1;
     }
     return image;
+}
+
+} // namespace
+
+std::optional<QImage> decodeScreenshotPng(QByteArrayView file, QImage *into)
+{
+    try {
+        return decode(file, into);
+    } catch (const std::bad_alloc &) {
+        // No memory for an image of the size the file declares: refused like a damaged
+        // file, not the end of the program.
+        return std::nullopt;
+    }
 }
 
 } // namespace platform

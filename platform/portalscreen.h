@@ -3,6 +3,8 @@
 #include "platform/screenaccess.h"
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -15,19 +17,30 @@ namespace platform {
 // portal that hangs must not leave the user without a window for longer than this.
 inline constexpr std::chrono::milliseconds PortalScreenshotTimeout{5000};
 
-// The whole desktop through the XDG desktop portal (Screenshot, not interactive): the
-// image the portal names, read and then deleted, since it was made for this request
-// only. Nothing when no portal answers in time, the user or the portal cancels, or the
-// image cannot be read.
-std::optional<QImage> portalScreenshot(std::chrono::milliseconds timeout = PortalScreenshotTimeout);
+// The screens an image of the whole desktop shows (see screenPartsOfDesktopImage()).
+struct DesktopLayout
+{
+    QList<QRect> geometries;
+    QList<qreal> ratios;
+};
+DesktopLayout screensLayout();
 
-// The two steps of it: the file's contents (the file deleted), and the image decoded,
-// into `into` where it is given (see decodeScreenshotPng()). `whileWaiting` runs while
-// the portal takes the shot.
-std::optional<QByteArray>
-portalScreenshotFile(std::chrono::milliseconds timeout = PortalScreenshotTimeout,
-                     const std::function<void()> &whileWaiting = {});
-std::optional<QImage> decodeScreenshot(const QByteArray &file, QImage *into = nullptr);
+// The whole desktop through the XDG desktop portal (Screenshot, not interactive), as
+// readPortalScreenshot() reads the file the portal names. Nothing when no portal
+// answers in time, the user or the portal cancels, or the file is refused. A shot that
+// comes after the wait was given up is read and deleted all the same, from the event
+// loop.
+std::optional<QImage> portalScreenshot(const DesktopLayout &layout,
+                                       std::chrono::milliseconds timeout = PortalScreenshotTimeout);
+
+// The image in the file a portal's answer names by `uri` (see PortalFile), in
+// Format_RGB32, of a size that fits `layout`: the size a PNG file declares is checked
+// before anything is allocated for its pixels. The file is deleted once it was read as
+// such an image, since it was made for this request only; any other file is left as it
+// is. `into` gives memory to decode into for the declared size (see
+// decodeScreenshotPng()), or nothing.
+std::optional<QImage> readPortalScreenshot(const QString &uri, const DesktopLayout &layout,
+                                           const std::function<QImage *(QSize)> &into = {});
 
 // Every screen, cut from the portal's image of the desktop. The screens' native origins
 // are their places in that image; on Xwayland the X server keeps a copy of it.

@@ -127,7 +127,7 @@ int main(int argc, char **argv)
             return 1;
         QElapsedTimer read;
         read.start();
-        if (!platform::portalScreenshot())
+        if (!platform::portalScreenshot(platform::screensLayout()))
             return 1;
         const double shot = msSince(read);
 

@@ -5,6 +5,7 @@
 // real X input through xdotool; the headless seat has no input devices, so on the Wayland
 // platform the overlay's windows get QtTest's events, as Qt delivers the compositor's.
 #include "dropperfixture.h"
+#include "fakeportal.h"
 #include "panel/form1.h"
 #include "platform/screenaccess.h"
 #include "platform/waylandsession.h"
@@ -17,10 +18,13 @@
 #include "tools/frozenscreen.h"
 #include "tools/loupewindow.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QUrl>
 #include <memory>
 
 using panel::Form1;
@@ -85,10 +89,14 @@ private Q_SLOTS:
     void escapeLeavesEverythingAsItWas();
     // Run in a session whose bus has no portal.
     void withoutAPortalTheUserIsTold();
+    void aFileThatIsNoShotIsLeftAndTheUserIsTold_data();
+    void aFileThatIsNoShotIsLeftAndTheUserIsTold();
     // Run in a session with two screens.
     void eachScreenShowsItsOwnPartAndPicksFromIt();
 
 private:
+    void dropperTellsTheUserTheScreenCannotBeRead();
+
     WorkDirectory m_dir;
     std::unique_ptr<Form1> form;
 };
@@ -252,7 +260,7 @@ void TestDropperWayland::eachScreenShowsItsOwnPartAndPicksFromIt()
     QCOMPARE(form->Text2->Text(), QStringLiteral("CC6633"));
 }
 
-void TestDropperWayland::withoutAPortalTheUserIsTold()
+void TestDropperWayland::dropperTellsTheUserTheScreenCannotBeRead()
 {
     const PanelState before = PanelState::of(*form);
     // The real message box, answered as a user answers it, while the dropper may still
@@ -277,6 +285,55 @@ void TestDropperWayland::withoutAPortalTheUserIsTold()
                  qPrintable(w->objectName()));
     }
     QCOMPARE(PanelState::of(*form), before);
+}
+
+void TestDropperWayland::withoutAPortalTheUserIsTold()
+{
+    dropperTellsTheUserTheScreenCannotBeRead();
+}
+
+void TestDropperWayland::aFileThatIsNoShotIsLeftAndTheUserIsTold_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QByteArray>("content");
+
+    // A portal that names a file of the user's (a stand-in on this session's bus).
+    const QString notes = QDir::home().filePath(QStringLiteral("notes.txt"));
+    QTest::newRow("~/notes.txt") << notes << QUrl::fromLocalFile(notes).toString()
+                                 << QByteArray("Things to do\n");
+    // Relative: the tool's own settings file, in the folder it runs in.
+    QTest::newRow("file:pigmora.ini")
+        << QStringLiteral("pigmora.ini") << QStringLiteral("file:pigmora.ini")
+        << QByteArray("FFFFFF\n000000\n");
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Desktop);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixel.save(&buffer, "png");
+    const QString shot = m_dir.filePath(QStringLiteral("pixel.png"));
+    QTest::newRow("a 1x1 shot of a 1280x1024 screen")
+        << shot << QUrl::fromLocalFile(shot).toString() << png;
+}
+
+void TestDropperWayland::aFileThatIsNoShotIsLeftAndTheUserIsTold()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, uri);
+    QFETCH(QByteArray, content);
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(content), content.size());
+    }
+    FakePortal portal(QStringLiteral("done"), uri);
+    QVERIFY(portal.ready());
+    dropperTellsTheUserTheScreenCannotBeRead();
+    QFile in(file);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(file));
+    QCOMPARE(in.readAll(), content);
+    in.remove();
 }
 
 PIGMORA_TEST_MAIN(TestDropperWayland)
