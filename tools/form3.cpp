@@ -3,7 +3,7 @@
 #include "panel/form1.h"
 #include "platform/colourvalue.h"
 #include "platform/messagebox.h"
-#include "platform/waylandsession.h"
+#include "platform/screen/waylandsession.h"
 #include "tools/frozenscreen.h"
 #include "tools/pickcode.h"
 #include "tools/pixelmapping.h"

@@ -1,6 +1,6 @@
 #include "tools/frozenscreen.h"
 
-#include "platform/waylandsession.h"
+#include "platform/screen/waylandsession.h"
 #include "tools/loupe.h"
 #include "tools/loupewindow.h"
 #include "tools/pixelmapping.h"

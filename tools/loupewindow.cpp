@@ -1,6 +1,6 @@
 #include "tools/loupewindow.h"
 
-#include "platform/screenaccess.h"
+#include "platform/screen/screenaccess.h"
 #include "tools/loupe.h"
 
 #include <QPainter>

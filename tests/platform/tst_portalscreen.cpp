@@ -3,8 +3,8 @@
 // gives rarely: cancelled, failed, never, late, on a path of its own, naming a file that
 // is no shot of this desktop. The real portal in a real Wayland session is
 // tests/wayland/.
-#include "platform/portalrequest.h"
-#include "platform/portalscreen.h"
+#include "platform/screen/portalrequest.h"
+#include "platform/screen/portalscreen.h"
 
 #include "fakeportal.h"
 #include "support/allocationlimit.h"

@@ -5,7 +5,7 @@
 // root window's size as the X server gives it.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/screenaccess.h"
 #include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/panelstate.h"

@@ -7,7 +7,7 @@
 // trace where it was.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/screenaccess.h"
 #include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"

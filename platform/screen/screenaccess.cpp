@@ -1,9 +1,9 @@
-#include "platform/screenaccess.h"
+#include "platform/screen/screenaccess.h"
 
-#include "platform/portalscreen.h"
-#include "platform/waylandsession.h"
-#include "platform/x11hidewatch.h"
-#include "platform/x11screen.h"
+#include "platform/screen/portalscreen.h"
+#include "platform/screen/waylandsession.h"
+#include "platform/screen/x11hidewatch.h"
+#include "platform/screen/x11screen.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "platform/x11screen.h"
+#include "platform/screen/x11screen.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/x11screen.h"
+#include "platform/screen/x11screen.h"
 
 #include <QSize>
 #include <optional>

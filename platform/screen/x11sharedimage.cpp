@@ -1,4 +1,4 @@
-#include "platform/x11sharedimage.h"
+#include "platform/screen/x11sharedimage.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "platform/waylandsession.h"
+#include "platform/screen/waylandsession.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,10 +1,10 @@
-#include "platform/portalscreen.h"
+#include "platform/screen/portalscreen.h"
 
-#include "platform/desktopimage.h"
-#include "platform/pngdecoder.h"
-#include "platform/portalfile.h"
-#include "platform/portalrequest.h"
-#include "platform/x11sharedimage.h"
+#include "platform/screen/desktopimage.h"
+#include "platform/screen/pngdecoder.h"
+#include "platform/screen/portalfile.h"
+#include "platform/screen/portalrequest.h"
+#include "platform/screen/x11sharedimage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
