@@ -4,6 +4,7 @@
 #include "platform/screen/waylandsession.h"
 #include "platform/screen/x11hidewatch.h"
 #include "platform/screen/x11screen.h"
+#include "platform/screen/x11sharedmemory.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -66,7 +67,8 @@ QRect nativeRectOf(const QScreen *screen, const std::optional<QList<x11::Monitor
 
 std::optional<ScreenShot> captureScreensBySharedMemory()
 {
-    const std::optional<x11::RootGrab> grab = x11::grabRoot();
+    const std::optional<x11::SharedMemory> memory = x11::SharedMemory::ofServer();
+    const std::optional<x11::SharedImage> grab = memory ? memory->readRoot() : std::nullopt;
     if (!grab)
         return std::nullopt;
     const QImage *root = &grab->image;
