@@ -36,7 +36,7 @@ void LoupeWindow::showAt(QPoint topLeft, QPoint pixel, const QString &caption)
         QPainter painter(&first);
         Loupe::paint(painter, rect(), m_image, m_pixel, m_caption);
         painter.end();
-        platform::showImageAsBackground(this, first);
+        platform::ScreenAccess::forSession().showImageAsBackground(this, first);
         show();
     } else if (changed) {
         update();

@@ -140,7 +140,8 @@ int main(int argc, char **argv)
         const double floor = floorGrab();
 
         t.start();
-        const std::optional<platform::ScreenShot> shot = platform::captureScreens();
+        const std::optional<platform::ScreenShot> shot =
+            platform::ScreenAccess::forSession().frozenScreens();
         const double capture = msSince(t);
         if (!shot)
             return 1;

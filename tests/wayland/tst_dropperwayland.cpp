@@ -7,7 +7,7 @@
 #include "dropperfixture.h"
 #include "fakeportal.h"
 #include "panel/form1.h"
-#include "platform/screen/screenaccess.h"
+#include "platform/screen/capturedscreen.h"
 #include "platform/screen/waylandsession.h"
 #include "support/dropperstart.h"
 #include "support/messageboxanswer.h"
