@@ -3,8 +3,9 @@
 // gives rarely: cancelled, failed, never, late, on a path of its own, naming a file that
 // is no shot of this desktop. The real portal in a real Wayland session is
 // tests/wayland/.
-#include "platform/portalrequest.h"
-#include "platform/portalscreen.h"
+#include "platform/screen/portalrequest.h"
+#include "platform/screen/portalscreen.h"
+#include "platform/screen/portalscreenaccess.h"
 
 #include "fakeportal.h"
 #include "support/allocationlimit.h"
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void aLateShotIsStillDeletedAndNothingElse();
     void aPortalThatNeverAnswersIsLeftInTimeAndClosed();
     void noPortalOnTheBusGivesNothingAtOnce();
+    void theCallersWorkRunsWhileThePortalShoots();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -381,5 +383,26 @@ void TestPortalScreen::noPortalOnTheBusGivesNothingAtOnce()
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
-QTEST_GUILESS_MAIN(TestPortalScreen)
+void TestPortalScreen::theCallersWorkRunsWhileThePortalShoots()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QString file = m_dir->filePath(QStringLiteral("shot.png"));
+    QVERIFY(shotImage(screen).save(file));
+    FakePortal portal(QStringLiteral("done"), QUrl::fromLocalFile(file).toString());
+    QVERIFY(portal.ready());
+    platform::PortalScreenAccess access(nullptr);
+    int ran = 0;
+    const std::optional<platform::ScreenShot> shot = access.frozenScreens([&ran] { ++ran; });
+    QCOMPARE(ran, 1);
+    QVERIFY(shot);
+    QCOMPARE(shot->size(), 1);
+    QCOMPARE(shot->first().image.size(), screen);
+    QCOMPARE(shot->first().image.pixel(0, 0), Azure);
+    // No X server keeps a copy here.
+    QVERIFY(!shot->first().serverPixels);
+    QVERIFY(!QFile::exists(file));
+}
+
+// With screens (Qt's offscreen one), for the shot the dropper takes of them.
+QTEST_MAIN(TestPortalScreen)
 #include "tst_portalscreen.moc"

@@ -5,7 +5,8 @@
 // root window's size as the X server gives it.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/qtscreenaccess.h"
+#include "platform/screen/x11screenaccess.h"
 #include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/panelstate.h"
@@ -205,7 +206,8 @@ void pressOn(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers s
 std::optional<QPoint> pointAt(Form3 *form3, QPoint position)
 {
     QTest::mouseMove(form3->views().first(), position);
-    const std::optional<QPoint> native = platform::nativePointerPosition();
+    const std::optional<QPoint> native =
+        platform::ScreenAccess::forSession().nativePointerPosition();
     if (!native || !QTest::qWaitFor([&] { return form3->targetPixel() == *native; }))
         return std::nullopt;
     return native;
@@ -399,7 +401,8 @@ void TestDropper::arrowKeysMoveOneDevicePixelAndEnterPicks()
     QCOMPARE(form3->targetPixel(), target);
     if (!keys.isEmpty()) {
         // The pointer itself went there, in device pixels.
-        QCOMPARE(platform::nativePointerPosition(), std::optional<QPoint>(target));
+        QCOMPARE(platform::ScreenAccess::forSession().nativePointerPosition(),
+                 std::optional<QPoint>(target));
     }
     // The window system reports the moves back; they leave the target where it is.
     QTest::qWait(50);
@@ -679,7 +682,8 @@ void TestDropper::bothCaptureRoutesReadTheSamePixels()
 
 void TestDropper::windowSystemPaintsTheFrozenScreenItself()
 {
-    const std::optional<platform::ScreenShot> frozen = platform::captureScreens();
+    const std::optional<platform::ScreenShot> frozen =
+        platform::ScreenAccess::forSession().frozenScreens();
     QVERIFY(frozen);
     const platform::CapturedScreen &screen = frozen->first();
     // Then the screen changes: the pattern goes, the root's black shows there.
@@ -690,7 +694,7 @@ void TestDropper::windowSystemPaintsTheFrozenScreenItself()
     // A window over the screen, shown and read back before this program paints it.
     QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     cover.setGeometry(screen.geometry);
-    QVERIFY(platform::showAsBackground(&cover, screen));
+    QVERIFY(platform::ScreenAccess::forSession().showAsBackground(&cover, screen));
     cover.show();
     const std::optional<platform::ScreenShot> shown = platform::captureScreensBySharedMemory();
     QVERIFY(shown);
@@ -704,7 +708,7 @@ void TestDropper::windowSystemPaintsTheFrozenScreenItself()
     QWidget partCover(nullptr,
                       Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     partCover.setGeometry(part.geometry);
-    QVERIFY(platform::showAsBackground(&partCover, part));
+    QVERIFY(platform::ScreenAccess::forSession().showAsBackground(&partCover, part));
     partCover.show();
     const std::optional<platform::ScreenShot> partShown = platform::captureScreensBySharedMemory();
     QVERIFY(partShown);

@@ -4,7 +4,7 @@
 // of a screen scaled by 1.75 whose device size is no whole number of logical pixels.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/x11screenaccess.h"
 #include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
@@ -66,7 +66,8 @@ void TestDropperNoShm::cleanupTestCase()
 void TestDropperNoShm::screensAreReadThroughQt()
 {
     QVERIFY(!platform::captureScreensBySharedMemory());
-    const std::optional<platform::ScreenShot> shot = platform::captureScreens();
+    const std::optional<platform::ScreenShot> shot =
+        platform::ScreenAccess::forSession().frozenScreens();
     QVERIFY(shot);
     const QImage &image = shot->first().image;
     QCOMPARE(image.size(), rootSize());

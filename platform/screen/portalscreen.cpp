@@ -1,10 +1,10 @@
-#include "platform/portalscreen.h"
+#include "platform/screen/portalscreen.h"
 
-#include "platform/desktopimage.h"
-#include "platform/pngdecoder.h"
-#include "platform/portalfile.h"
-#include "platform/portalrequest.h"
-#include "platform/x11sharedimage.h"
+#include "platform/screen/desktopimage.h"
+#include "platform/screen/pngdecoder.h"
+#include "platform/screen/portalfile.h"
+#include "platform/screen/portalrequest.h"
+#include "platform/screen/x11sharedmemory.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -38,6 +38,13 @@ QSize likelyDesktopImageSize()
     const QScreen *primary = QGuiApplication::primaryScreen();
     const qreal ratio = primary ? primary->devicePixelRatio() : 1.0;
     return {qRound(desktop.width() * ratio), qRound(desktop.height() * ratio)};
+}
+
+// An image the X server paints from as it stands (on Xwayland), or nothing.
+std::optional<x11::SharedImage> imageToPaint(QSize size)
+{
+    const std::optional<x11::SharedMemory> memory = x11::SharedMemory::ofServer();
+    return memory ? memory->imageToPaint(size) : std::nullopt;
 }
 
 bool fits(const DesktopLayout &layout, QSize size)
@@ -155,10 +162,10 @@ std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &wh
     // the server paints the overlay's frozen screens itself the moment it maps them, as
     // on any other X server. That memory is made while the portal takes the shot, at the
     // size the shot will most likely have, and made again should the shot differ.
-    std::optional<x11::RootGrab> shared;
+    std::optional<x11::SharedImage> shared;
     const std::optional<QString> uri =
         portalScreenshotUri(layout, PortalScreenshotTimeout, [&shared, &whileWaiting] {
-            shared = x11::sharedImage(likelyDesktopImageSize());
+            shared = imageToPaint(likelyDesktopImageSize());
             if (whileWaiting)
                 whileWaiting();
         });
@@ -167,7 +174,7 @@ std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &wh
     std::optional<QImage> desktop =
         readPortalScreenshot(*uri, layout, [&shared](QSize size) -> QImage * {
             if (!shared || shared->image.size() != size)
-                shared = x11::sharedImage(size);
+                shared = imageToPaint(size);
             return shared ? &shared->image : nullptr;
         });
     if (!desktop)

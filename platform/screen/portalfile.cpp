@@ -1,4 +1,4 @@
-#include "platform/portalfile.h"
+#include "platform/screen/portalfile.h"
 
 #include <QFile>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "platform/portalrequest.h"
+#include "platform/screen/portalrequest.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

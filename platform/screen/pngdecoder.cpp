@@ -1,4 +1,4 @@
-#include "platform/pngdecoder.h"
+#include "platform/screen/pngdecoder.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -15,6 +15,8 @@ struct xcb_screen_t;
 
 namespace platform::x11 {
 
+class SharedPixmap;
+
 // Direct access to the X server the application is connected to. Every function
 // returns nothing (or false) when the application does not run on X11.
 
@@ -31,44 +33,6 @@ xcb_connection_t *connection();
 
 // The X screen Qt shows its windows on: the one the display name asks for.
 const xcb_screen_t *defaultScreen(xcb_connection_t *c);
-
-// A pixmap on the X server made over the segment a grab was read into, so that the
-// server holds the very pixels the program holds; freed with the last reference.
-class SharedPixmap
-{
-public:
-    SharedPixmap(std::uint32_t pixmap, std::uint32_t segment, QSize size, int depth);
-    ~SharedPixmap();
-    SharedPixmap(const SharedPixmap &) = delete;
-    SharedPixmap &operator=(const SharedPixmap &) = delete;
-
-    std::uint32_t id() const { return m_pixmap; }
-    QSize size() const { return m_size; }
-    int depth() const { return m_depth; }
-
-private:
-    std::uint32_t m_pixmap;
-    std::uint32_t m_segment;
-    QSize m_size;
-    int m_depth;
-};
-
-struct RootGrab
-{
-    // Device pixels in root coordinates, Format_RGB32, taken as they are without any
-    // colour conversion. The image's memory is the segment itself, freed with the last
-    // copy of the image.
-    QImage image;
-    // The same pixels on the server, where it can make a pixmap of shared memory.
-    std::shared_ptr<const SharedPixmap> pixmap;
-};
-
-// The whole root window, as the X server holds it, read into memory made for this read
-// and handed to the server as a file descriptor (MIT-SHM 1.2): the server can reach that
-// memory and nothing else, whatever IPC namespace it runs in. Nothing when the server
-// has no MIT-SHM 1.2, cannot take descriptors from this process (a remote display), or
-// keeps pixels in another layout than 32-bit xRGB.
-std::optional<RootGrab> grabRoot();
 
 // A screen as the X server lays it out: where it lies in the root window, in device
 // pixels.

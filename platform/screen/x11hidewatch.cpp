@@ -1,6 +1,6 @@
-#include "platform/x11hidewatch.h"
+#include "platform/screen/x11hidewatch.h"
 
-#include "platform/x11screen.h"
+#include "platform/screen/x11screen.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/waylandsession.h"
+#include "platform/screen/waylandsession.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,7 +29,9 @@ bool hasXwaylandExtension(xcb_connection_t *c)
     return present;
 }
 
-bool onXwayland()
+} // namespace
+
+bool xServerIsXwayland()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
@@ -46,12 +48,10 @@ bool onXwayland()
     return false;
 }
 
-} // namespace
-
 bool isWaylandSession()
 {
     // The answer holds for the whole run: a program does not change its display.
-    static const bool wayland = onWaylandPlatform() || onXwayland();
+    static const bool wayland = onWaylandPlatform() || xServerIsXwayland();
     return wayland;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/desktopimage.h"
+#include "platform/screen/desktopimage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,6 +10,9 @@ namespace platform {
 // a real root, and a program started over ssh on Xwayland may have neither.
 bool isWaylandSession();
 
+// Whether the X server the program runs on (on Qt's X11 platform) is Xwayland.
+bool xServerIsXwayland();
+
 // Whether the program can put its windows at places of its choosing. Not on Wayland,
 // where the compositor places every window: the dropper's overlay then covers each
 // screen as a full-screen window of its own.
