@@ -215,7 +215,7 @@ public:
 private:
     std::optional<CssColour> colour();
     std::optional<CssColour> function(const Token &fn);
-    std::optional<CssColour> colourFunction(const Token &fn);
+    std::optional<CssColour> colourFunction();
 
     bool arguments(bool commaSyntax, Arguments &out);
     bool component(const Token &t, Component &out);
@@ -446,7 +446,7 @@ std::optional<CssColour> Parser::function(const Token &fn)
     const auto is = [&](const char *word) { return sameKeyword(name, QLatin1StringView(word)); };
 
     if (is("color"))
-        return colourFunction(fn);
+        return colourFunction();
 
     const bool rgb = is("rgb") || is("rgba");
     const bool hsl = is("hsl") || is("hsla");
@@ -518,9 +518,8 @@ std::optional<CssColour> Parser::function(const Token &fn)
                      alpha);
 }
 
-std::optional<CssColour> Parser::colourFunction(const Token &fn)
+std::optional<CssColour> Parser::colourFunction()
 {
-    (void)fn;
     const Token spaceToken = m_tokens.next();
     if (spaceToken.type != TokenType::Ident) {
         fail(spaceToken.type == TokenType::End ? Problem::MissingParenthesis

@@ -1,5 +1,6 @@
 #include "css/csstokenizer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -88,20 +89,41 @@ Token Tokenizer::number(qsizetype start)
     qsizetype i = start;
     if (at(i) == u'+' || at(i) == u'-')
         ++i;
-    while (isDigit(at(i)))
+    // Where the first digit other than 0 stands, as a power of ten; a number out of a
+    // double's range is too large when that plus the exponent is above 0, else too small.
+    qsizetype magnitude = 0;
+    bool nonZero = false;
+    const qsizetype integerStart = i;
+    while (isDigit(at(i))) {
+        if (!nonZero && at(i) != u'0') {
+            nonZero = true;
+            magnitude = -(i - integerStart);
+        }
         ++i;
-    if (at(i) == u'.' && isDigit(at(i + 1))) {
-        i += 2;
-        while (isDigit(at(i)))
-            ++i;
     }
-    bool negativeExponent = false;
+    if (nonZero)
+        magnitude += i - integerStart - 1;
+    if (at(i) == u'.' && isDigit(at(i + 1))) {
+        const qsizetype point = i;
+        ++i;
+        while (isDigit(at(i))) {
+            if (!nonZero && at(i) != u'0') {
+                nonZero = true;
+                magnitude = -(i - point);
+            }
+            ++i;
+        }
+    }
     if ((at(i) == u'e' || at(i) == u'E') &&
         (isDigit(at(i + 1)) || ((at(i + 1) == u'+' || at(i + 1) == u'-') && isDigit(at(i + 2))))) {
-        negativeExponent = at(i + 1) == u'-';
-        i += 2;
-        while (isDigit(at(i)))
+        ++i;
+        const bool negative = at(i) == u'-';
+        if (at(i) == u'+' || at(i) == u'-')
             ++i;
+        qsizetype exponent = 0;
+        for (; isDigit(at(i)); ++i)
+            exponent = std::min<qsizetype>(exponent * 10 + (at(i).unicode() - u'0'), 1 << 20);
+        magnitude += negative ? -exponent : exponent;
     }
 
     // The text is plain ASCII by now; from_chars reads it whatever the C locale says a
@@ -113,11 +135,11 @@ Token Tokenizer::number(qsizetype start)
             ascii.push_back(char(m_text[k].unicode()));
     }
     double value = 0;
-    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
+    const std::from_chars_result read =
+        std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (read.ec == std::errc::result_out_of_range) {
         // Too small to hold is zero; too large is as large as a double holds.
-        value = negativeExponent ? 0.0 : std::numeric_limits<double>::max();
+        value = magnitude > 0 ? std::numeric_limits<double>::max() : 0.0;
         if (ascii.front() == '-')
             value = -value;
     }

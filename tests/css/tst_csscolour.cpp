@@ -211,6 +211,17 @@ void CssColourTest::readsEveryForm_data()
                                              << "FF0000" << 1.0;
     QTest::newRow("rgb huge") << "rgb(1e999 0 0)"
                               << "FF0000" << 1.0;
+    QTest::newRow("rgb tiny") << "rgb(1e-999 0 0)"
+                              << "000000" << 1.0;
+    // Beyond a double either way, with and without an exponent.
+    QTest::newRow("rgb tiny in digits")
+        << QStringLiteral("rgb(0.%1 0 0)").arg(QString(400, u'0') + u'1') << "000000" << 1.0;
+    QTest::newRow("rgb huge in digits")
+        << QStringLiteral("rgb(1%1 0 0)").arg(QString(400, u'0')) << "FF0000" << 1.0;
+    QTest::newRow("rgb huge with small exponent")
+        << QStringLiteral("rgb(1%1e-10 0 0)").arg(QString(400, u'0')) << "FF0000" << 1.0;
+    QTest::newRow("rgb tiny with large exponent")
+        << QStringLiteral("rgb(0.%1e+10 0 0)").arg(QString(400, u'0') + u'1') << "000000" << 1.0;
     QTest::newRow("rgb none") << "rgb(none none none)"
                               << "000000" << 1.0;
     QTest::newRow("rgb none alpha") << "rgb(255 none 0 / none)"
@@ -252,7 +263,7 @@ void CssColourTest::readsEveryForm_data()
     QTest::newRow("rebeccapurple in hsl") << "hsl(270 50% 40%)"
                                           << "663399" << 1.0;
 
-    // hwb(); the spec's own example: hwb(150 20% 10%) is rgb(20% 90% 55%).
+    // hwb(); CSS Color 4's own example: hwb(150 20% 10%) is rgb(20% 90% 55%).
     QTest::newRow("hwb") << "hwb(150 20% 10%)"
                          << "33E68C" << 1.0;
     QTest::newRow("hwb red") << "hwb(0 0% 0%)"
