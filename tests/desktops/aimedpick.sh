@@ -34,7 +34,11 @@ fail() {
   exit 1
 }
 
-shoot() { desk.py shot "$work/shot.png"; }
+# Every call that waits for the session gives up in time, so that a test that fails says
+# where.
+shoot() { timeout 20 desk.py shot "$work/shot.png"; }
+input() { timeout 30 desk.py input "$@"; }
+step() { echo "$(date +%T.%N | cut -c1-12) $*"; }
 pixel() { desk.py pixel "$work/shot.png" "$1" "$2"; }
 
 # until SECONDS CMD...: retries CMD until it succeeds.
@@ -76,6 +80,7 @@ start_on_x11() {
       cmp -s "$work/strip.png" "$work/again.png"
   }
   until_true 20 strip_drawn || fail "the window on Xwayland was not drawn"
+  step "the main window on Xwayland at $client"
 }
 
 mkdir "$work/app"
@@ -95,17 +100,19 @@ else
   app=$!
   apps+=("$app")
   until_true 30 find_client || fail "the main window did not show"
+  step "the main window on Wayland at $client"
 fi
 read -r cx cy <<<"$client"
 # The independent screenshot holds the gradient where the session drew it.
 [ "$(pixel $target_x $target_y)" = $target ] || fail "the desktop shows $(pixel $target_x $target_y) at the target"
 
-desk.py input click $((cx + dropper_x)) $((cy + dropper_y))
+input click $((cx + dropper_x)) $((cy + dropper_y))
 # The overlay is up once its loupe shows, wherever it starts; the pointer moves only then,
 # as a user's does after seeing it.
-until_true 20 sh -c 'desk.py shot "$0" && desk.py loupe "$0" >/dev/null' "$work/shot.png" ||
+until_true 20 sh -c 'timeout 20 desk.py shot "$0" && desk.py loupe "$0" >/dev/null' "$work/shot.png" ||
   fail "the dropper's loupe did not show"
-desk.py input move $near_x $near_y
+step "the dropper is up"
+input move $near_x $near_y
 # The loupe follows the pointer: 16 pixels right of and below it, the pixel under it in
 # its middle cell.
 loupe_shows() {
@@ -113,12 +120,14 @@ loupe_shows() {
     [ "$(pixel $((near_x + 16 + 60)) $((near_y + 16 + 60)))" = $near ]
 }
 until_true 20 loupe_shows || fail "the loupe did not show the pixel under the pointer"
-desk.py input click $target_x $target_y
+step "the loupe follows the pointer"
+input click $target_x $target_y
 # Back: the main window shows, and the loupe is gone.
 back() { find_client && ! desk.py loupe "$work/shot.png" >/dev/null; }
 until_true 20 back || fail "the main window did not come back after the pick"
+step "the main window is back at $client"
 read -r cx cy <<<"$client"
-desk.py input click $((cx + close_x)) $((cy + close_y))
+input click $((cx + close_x)) $((cy + close_y))
 until_true 20 sh -c '! kill -0 "$0" 2>/dev/null' "$app" || fail "閉じる did not end the run"
 status=0
 wait "$app" || status=$?

@@ -69,6 +69,8 @@ run() {
 }
 
 desk() { run python3 "$B/bin/desk.py" "$@"; }
+# desk_within SECONDS ARGS...: the same, given up after that long.
+desk_within() { local t=$1; shift; run timeout "$t" python3 "$B/bin/desk.py" "$@"; }
 
 # --- X display numbers ------------------------------------------------------------------
 # A number is free when no X server holds it (lock file, socket file, abstract socket)
@@ -91,7 +93,10 @@ clear_stale() {
     fi
     if [ -e "/tmp/.X$n-lock" ] && [ "$(stat -c %u "/tmp/.X$n-lock")" = "$uid" ]; then
       pid=$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null || true)
-      if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
+      # A lock is made empty and then given its server's id: an empty one is stale only
+      # once it has stayed empty for a while.
+      if { [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; } ||
+         { [ -z "$pid" ] && [ -n "$(find "/tmp/.X$n-lock" -mmin +1 2>/dev/null)" ]; }; then
         rm -f "/tmp/.X$n-lock"
         [ "$(stat -c %u "/tmp/.X11-unix/X$n" 2>/dev/null)" != "$uid" ] || rm -f "/tmp/.X11-unix/X$n"
       fi
@@ -275,7 +280,7 @@ wait_for() {  # SECONDS WHAT CMD...: retries CMD every 0.2 s
 
 # The desktop shows #3366CC and the gradient in an independent screenshot.
 desktop_shown() {
-  desk shot "$B/run/check.png" || return 1
+  desk_within 20 shot "$B/run/check.png" || return 1
   [ "$(desk pixel "$B/run/check.png" 1000 900)" = $background ] &&
     [ "$(desk pixel "$B/run/check.png" 410 357)" = 285080 ]
 }
@@ -283,7 +288,7 @@ desktop_shown() {
 # KDE portal answers with an error: any answer will do there.
 portal_shot_ok() {
   local r
-  r=$(desk portal-shot 2>/dev/null) || true
+  r=$(desk_within 40 portal-shot 2>/dev/null) || true
   # shellcheck disable=SC2086 # CODE URI SECONDS
   set -- $r
   if [ "$desk$pictures" = kde0 ]; then [ -n "$r" ]; return; fi
@@ -301,7 +306,7 @@ gnome_portal_up() {
 
 # start [OPTIONS]: a session in the empty directory $B; returns once it is ready.
 start() {
-  local grant=0 watch='' n count xauth a program
+  local grant=0 watch='' n count xauth a program started
   pictures=1
   while [ $# -gt 0 ]; do
     case $1 in
@@ -313,6 +318,7 @@ start() {
     shift
   done
   [ "$(id -u)" = 0 ] || fail "run me as root"
+  started=$(date +%s)
   [ -z "$(ls -A "$B")" ] || fail "$B is not empty"
   local programs="dbus-daemon dbus-update-activation-environment pipewire Xwayland setpriv flock
     gcc python3 gdbus /usr/libexec/xdg-desktop-portal"
@@ -390,7 +396,7 @@ start() {
     wait_for 30 "gnome-shell on the bus" run gdbus call --session --dest org.gnome.Shell \
       --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive
     # The shell starts in the overview, over the desktop.
-    wait_for 30 "closed overview" desk hide-overview
+    wait_for 30 "closed overview" desk_within 25 hide-overview
   fi
   wait_for 30 desktop desktop_shown
   if [ "$desk" = gnome ] && [ $grant = 0 ]; then
@@ -398,6 +404,7 @@ start() {
   else
     wait_for 30 "portal screenshot" portal_shot_ok
   fi
+  echo "session.sh: $desk ready on :$n in $(($(date +%s) - started)) s" >&2
 }
 
 # GNOME's wallpaper: the same picture KDE's desktop window paints (see src/deskwin.c).
