@@ -12,6 +12,8 @@
                                        key NAME | sleep SECONDS (press: a click where the
                                        pointer is, with no motion)
   desk.py permission                   GNOME: the stored screenshot permission of host programs
+  desk.py answer allow|deny            GNOME: waits for the dialog that asks for that permission
+                                       and answers it from the keyboard
   desk.py hide-overview                GNOME: leaves the overview the shell starts in
   desk.py kwin DISPLAY XAUTHORITY KWIN ARGS...   (session.sh) execs KWin on that X display
 """
@@ -272,6 +274,26 @@ def permission(args):
     return 0
 
 
+def answer(args):
+    """GNOME asks "Allow Applications to Take Screenshots?" in a dialog in the middle of the
+    1280x1024 screen, its Deny button focused: Return denies, Tab and Return allow."""
+    if args[0] not in ("allow", "deny"):
+        sys.exit("answer: allow or deny")
+    out = os.path.join(os.environ["XDG_RUNTIME_DIR"], "answer.png")
+    deadline = time.monotonic() + 20
+    while True:
+        shot([out])
+        _, _, rows = read_rgb(out)
+        # The dialog's grey at three corners of its body, over the dimmed desktop.
+        if all(rows[y][x * 3:x * 3 + 3] == b"\x30\x30\x30" for x, y in ((410, 410), (860, 410), (410, 560))):
+            break
+        if time.monotonic() > deadline:
+            sys.exit("answer: no permission dialog within 20 s")
+        time.sleep(0.2)
+    os.remove(out)
+    return input_(["key", "Tab", "key", "Return"] if args[0] == "allow" else ["key", "Return"])
+
+
 def hide_overview(args):
     shell = dbus.SessionBus().get_object("org.gnome.Shell", "/org/gnome/Shell")
     props = dbus.Interface(shell, dbus.PROPERTIES_IFACE)
@@ -309,7 +331,7 @@ def kwin(args):
 
 
 COMMANDS = {"portal-shot": portal_shot, "shot": shot, "pixel": pixel, "crop": crop, "find": find, "loupe": loupe,
-            "input": input_, "permission": permission, "hide-overview": hide_overview, "kwin": kwin}
+            "input": input_, "permission": permission, "answer": answer, "hide-overview": hide_overview, "kwin": kwin}
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:
         sys.exit(__doc__)
