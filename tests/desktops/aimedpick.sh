@@ -95,6 +95,10 @@ else
   kill "$app"
   wait "$app" 2>/dev/null || true
   apps=()
+  # The compositor may show the window a moment after its program ended: the window under
+  # test is looked for only once that one is gone.
+  until_true 20 sh -c 'timeout 20 desk.py shot "$0/shot.png" && ! desk.py find "$0/shot.png" "$0/strip.png" 2>/dev/null' \
+    "$work" >/dev/null || fail "the window on Xwayland stayed after its program ended"
   cd "$work/app"
   "$bin" &
   app=$!
