@@ -265,10 +265,11 @@ stop() {
 }
 
 # --- starting -----------------------------------------------------------------------------
-wait_for() {  # SECONDS WHAT CMD...: retries CMD every 0.2 s
-  local t=$1 what=$2 i
+wait_for() {  # SECONDS WHAT CMD...: retries CMD every 0.2 s for that long
+  local t=$1 what=$2 deadline
   shift 2
-  for i in $(seq $((t * 5))); do
+  deadline=$(($(date +%s) + t))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.2
   done
@@ -297,9 +298,9 @@ portal_shot_ok() {
 # Without the grant a Screenshot would open GNOME's permission dialog: the frontend and
 # the backend answering will do.
 gnome_portal_up() {
-  run gdbus call --session --dest org.freedesktop.impl.portal.desktop.gnome \
+  run gdbus call --timeout 10 --session --dest org.freedesktop.impl.portal.desktop.gnome \
     --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Peer.Ping &&
-    run gdbus call --session --dest org.freedesktop.portal.Desktop \
+    run gdbus call --timeout 10 --session --dest org.freedesktop.portal.Desktop \
       --object-path /org/freedesktop/portal/desktop \
       --method org.freedesktop.DBus.Properties.Get org.freedesktop.portal.Screenshot version
 }
@@ -393,7 +394,7 @@ start() {
   chmod a+r "$B/session.env"
   if [ "$desk" = gnome ]; then
     run dbus-update-activation-environment "XAUTHORITY=$xauth"
-    wait_for 30 "gnome-shell on the bus" run gdbus call --session --dest org.gnome.Shell \
+    wait_for 30 "gnome-shell on the bus" run gdbus call --timeout 10 --session --dest org.gnome.Shell \
       --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive
     # The shell starts in the overview, over the desktop.
     wait_for 30 "closed overview" desk_within 25 hide-overview
@@ -443,7 +444,14 @@ case $cmd in
     # The status is CMD's: nothing here may change it on the way out.
     trap 'stop || true; rm -rf "$B" 2>/dev/null || { sleep 1; rm -rf "$B"; } || true' EXIT
     trap 'exit 1' INT TERM HUP
-    start ${options[@]+"${options[@]}"} --watch $$
+    # A session that does not come up in time (a compositor starved on a loaded machine)
+    # is started once more, afresh: the desktop is not what is under test.
+    if ! (start ${options[@]+"${options[@]}"} --watch $$); then
+      rm -rf "$B"
+      mkdir -m 700 "$B"
+      echo "session.sh: starting the session again" >&2
+      (start ${options[@]+"${options[@]}"} --watch $$) || exit 1
+    fi
     status=0
     run "$@" || status=$?
     [ $status = 0 ] || { echo "--- session log" >&2; tail -n 40 "$B/session.log" >&2; }
