@@ -28,6 +28,18 @@ if [ "${1:-}" = "--test" ]; then
   # portal with its wlr backend (which shoots through grim and needs pipewire running)
   # and its gtk backend, a session bus of its own, and Qt's Wayland platform plugin.
 fi
+# The dropper on real desktops with their own portals (tests/desktops): gnome-shell
+# headless with xdg-desktop-portal-gnome (gnome-screenshot for shots that bypass the
+# portal), and kwin_wayland with xdg-desktop-portal-kde, whose screenshot dialog is QML
+# and crashes the portal on every Screenshot without plasma-workspace and these modules.
+# The session's helpers (tests/desktops/src) are built with gcc against xcb and Wayland.
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
+  packages+=(gnome-shell xdg-desktop-portal-gnome gnome-screenshot gsettings-desktop-schemas
+             dconf-service libglib2.0-bin gir1.2-glib-2.0 gir1.2-gdkpixbuf-2.0
+             kwin-wayland xdg-desktop-portal-kde plasma-workspace qml-module-org-kde-kirigami2
+             qml-module-qtquick-controls2 qml-module-qtquick-layouts
+             gcc libc6-dev libxcb1-dev libwayland-dev plasma-wayland-protocols)
+fi
 # The same session serves the dropper's Wayland tests and its Wayland benchmark.
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
   packages+=(sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr
