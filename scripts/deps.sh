@@ -24,6 +24,8 @@ if [ "${1:-}" = "--test" ]; then
   # The dropper under xfwm4 with its compositor on (its settings through xfconf on that
   # bus); its IPC namespace test uses unshare and nsenter.
   packages+=(xfconf util-linux)
+  # The Wayland session's test pointer is a small Wayland client of its own.
+  packages+=(libwayland-dev libwayland-bin)
   # The dropper's tests in a headless Wayland session: sway with Xwayland, the desktop
   # portal with its wlr backend (which shoots through grim and needs pipewire running)
   # and its gtk backend, a session bus of its own, and Qt's Wayland platform plugin.

@@ -59,6 +59,7 @@ Form3::Form3(panel::Form1 &form1, platform::ScreenShot screens)
             view->setGeometry(m_screens[i].geometry);
         }
         connect(view, &FrozenScreen::MouseMove, this, &Form3::Form3_MouseMove);
+        connect(view, &FrozenScreen::PointerEnter, this, &Form3::Form3_PointerEnter);
         connect(view, &FrozenScreen::MouseDown, this, &Form3::Form3_MouseDown);
         connect(view, &FrozenScreen::KeyDown, this, &Form3::Form3_KeyDown);
         m_views.append(view);
@@ -191,6 +192,13 @@ void Form3::Form_Activate()
 
 void Form3::startAtPointer()
 {
+    // Where a new window learns the pointer's place only as the pointer enters it (Qt's
+    // Wayland platform), QCursor::pos() is wherever the pointer was last seen on one of
+    // this program's windows, the main window most likely: no loupe and no pick from
+    // there. The first place comes with the pointer's entry or its first move.
+    if (!platform::ScreenAccess::forSession().capabilities().testFlag(
+            platform::ScreenAccess::Capability::KnowsPointerAtOnce))
+        return;
     QList<QRect> nativeRects;
     for (const platform::CapturedScreen &screen : std::as_const(m_screens))
         nativeRects.append(screen.nativeRect());
@@ -231,6 +239,8 @@ void Form3::setTarget(int screen, QPoint pixel)
 
 void Form3::moveTarget(QPoint step)
 {
+    if (m_targetScreen < 0)
+        return;
     const platform::CapturedScreen &from = m_screens[m_targetScreen];
     const QPoint native = from.nativeOrigin + m_targetPixel + step;
     QList<QRect> nativeRects;
@@ -256,6 +266,15 @@ void Form3::Form3_MouseMove(FrozenScreen *view, QPoint pixel)
         return;
     }
     setTarget(screen, pixel);
+}
+
+void Form3::Form3_PointerEnter(FrozenScreen *view, QPoint pixel)
+{
+    // Only the first place: once the pointer's place is known, its moves say where it
+    // goes. An entry reported after the arrow keys moved the pointer across screens
+    // would pull the target back.
+    if (m_targetScreen < 0)
+        setTarget(indexOf(view), pixel);
 }
 
 void Form3::Form3_MouseDown(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers shift,
@@ -284,7 +303,8 @@ void Form3::Form3_KeyDown(QKeyEvent *event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        pick(m_targetScreen, m_targetPixel);
+        if (m_targetScreen >= 0)
+            pick(m_targetScreen, m_targetPixel);
         break;
     case Qt::Key_Escape:
         leave();

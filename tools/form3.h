@@ -34,11 +34,13 @@ public:
     // fills Form3 itself; the others are windows of their own on their screens.
     const QList<FrozenScreen *> &views() const { return m_views; }
 
-    // Where a pick would read now: a screen's index and a pixel of its image.
+    // Where a pick would read now: a screen's index and a pixel of its image; -1 while
+    // the window system has not said where the pointer is.
     int targetScreen() const { return m_targetScreen; }
     QPoint targetPixel() const { return m_targetPixel; }
 
     void Form3_MouseMove(FrozenScreen *view, QPoint pixel);
+    void Form3_PointerEnter(FrozenScreen *view, QPoint pixel);
     void Form3_MouseDown(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                          QPoint pixel);
     void Form3_KeyDown(QKeyEvent *event);

@@ -6,6 +6,7 @@
 #include "tools/loupewindow.h"
 #include "tools/pixelmapping.h"
 
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -76,6 +77,11 @@ bool FrozenScreen::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseMove) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             Q_EMIT MouseMove(this, pixelAt(mouse->position()));
+        } else if (event->type() == QEvent::Enter) {
+            // A Wayland compositor tells a new window where the pointer is only here, and
+            // sends no move until the pointer moves.
+            const auto *enter = static_cast<QEnterEvent *>(event);
+            Q_EMIT PointerEnter(this, pixelAt(enter->position()));
         } else if (event->type() == QEvent::MouseButtonPress) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             Q_EMIT MouseDown(this, mouse->button(), mouse->modifiers(), pixelAt(mouse->position()));

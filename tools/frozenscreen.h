@@ -51,6 +51,8 @@ public:
 
 Q_SIGNALS:
     void MouseMove(tools::FrozenScreen *view, QPoint pixel);
+    // The pointer came onto the view: where the window system says it came in.
+    void PointerEnter(tools::FrozenScreen *view, QPoint pixel);
     void MouseDown(tools::FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                    QPoint pixel);
     void KeyDown(QKeyEvent *event);

@@ -14,8 +14,10 @@ PortalScreenAccess::~PortalScreenAccess() = default;
 ScreenAccess::Capabilities PortalScreenAccess::capabilities() const
 {
     Capabilities can = Capability::FrozenImage;
+    // On Xwayland the X server tells the pointer's place as a window shows.
     if (m_painter)
-        can |= m_painter->capabilities() & Capability::PaintsBackgrounds;
+        can |= m_painter->capabilities() &
+               (Capability::PaintsBackgrounds | Capability::KnowsPointerAtOnce);
     return can;
 }
 

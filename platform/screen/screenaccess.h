@@ -35,6 +35,12 @@ public:
         TellsPointerPosition = 0x08,
         // moveNativePointer() moves it.
         MovesPointer = 0x10,
+        // A window knows where the pointer is as soon as it shows, before the pointer
+        // moves: nativePointerPosition(), or else QCursor::pos(), is where it is now. Not
+        // on Qt's Wayland platform, where a new window learns the pointer's place only
+        // from the compositor's enter event, and QCursor::pos() until then is the last
+        // place the pointer was seen on any of this program's windows.
+        KnowsPointerAtOnce = 0x20,
     };
     Q_DECLARE_FLAGS(Capabilities, Capability)
 

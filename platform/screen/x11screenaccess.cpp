@@ -60,7 +60,7 @@ ScreenAccess::Capabilities X11ScreenAccess::capabilities() const
 {
     return Capability::FrozenImage | Capability::PlacesWindowsOnDevicePixels |
            Capability::PaintsBackgrounds | Capability::TellsPointerPosition |
-           Capability::MovesPointer;
+           Capability::MovesPointer | Capability::KnowsPointerAtOnce;
 }
 
 void X11ScreenAccess::hideFromScreen(QWidget *window, const std::function<void()> &hide)

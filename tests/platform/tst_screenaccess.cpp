@@ -135,11 +135,14 @@ void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore_data()
                                  << (Capability::FrozenImage |
                                      Capability::PlacesWindowsOnDevicePixels |
                                      Capability::PaintsBackgrounds |
-                                     Capability::TellsPointerPosition | Capability::MovesPointer);
+                                     Capability::TellsPointerPosition | Capability::MovesPointer |
+                                     Capability::KnowsPointerAtOnce);
     QTest::newRow("Qt's grab") << Way::QtGrab
-                               << ScreenAccess::Capabilities(Capability::FrozenImage);
+                               << (Capability::FrozenImage | Capability::KnowsPointerAtOnce);
     QTest::newRow("the portal on Xwayland")
-        << Way::PortalOnXwayland << (Capability::FrozenImage | Capability::PaintsBackgrounds);
+        << Way::PortalOnXwayland
+        << (Capability::FrozenImage | Capability::PaintsBackgrounds |
+            Capability::KnowsPointerAtOnce);
     QTest::newRow("the portal") << Way::Portal
                                 << ScreenAccess::Capabilities(Capability::FrozenImage);
 }

@@ -4,7 +4,7 @@
 # (which shoots through grim) and its gtk backend, on a session bus of its own. The
 # desktop is one 1280x1024 output filled with #3366CC.
 #
-#   session.sh test [--no-portal] [--two-screens] CMD...
+#   session.sh test [--no-portal] [--two-screens] [--gradient] [--pointer PROGRAM] CMD...
 #                                          starts a session, runs CMD in it, stops it;
 #                                          exits with CMD's status
 #   session.sh start BASE                  the same in steps, in the empty directory BASE
@@ -17,6 +17,10 @@
 # and sessions running side by side must neither read nor delete each other's shot.
 # --no-portal: nothing on the bus answers for the portal.
 # --two-screens: a second output, 800x600 filled with #CC6633, right of the first.
+# --gradient: the first output shows an image whose every pixel differs: pixel (x,y) is
+#   red x mod 256, green y mod 256, blue 16 * (x div 256) + y div 256.
+# --pointer PROGRAM: the session's programs find PROGRAM (tests/wayland/virtualpointer,
+#   which gives the seat a pointer) as $PIGMORA_VIRTUAL_POINTER.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 user=${PIGMORA_SESSION_USER:-pigmora-session}
@@ -87,6 +91,7 @@ start() {
   base=$1
   no_portal=${2:-}
   outputs=${3:-1}
+  gradient=${4:-}
   [ "$(id -u)" = 0 ] || fail "run me as root"
   for program in sway Xwayland pipewire grim dbus-daemon setpriv nsenter unshare convert \
                  /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr \
@@ -101,6 +106,22 @@ start() {
   chmod 700 "$base/run"
   chown "$user:" "$base/run" "$base/home"
   cp "$here/portalshot.py" "$base/"
+  desktop="bg #$background solid_color"
+  # Where the portal's shot is first looked at, and the colour it must have there.
+  probe=0,0
+  if [ -n "$gradient" ]; then
+    /usr/bin/python3 -c '
+import sys
+w, h = 1280, 1024
+sys.stdout.buffer.write(b"P6 %d %d 255\n" % (w, h) + bytes(
+    v for y in range(h) for x in range(w) for v in (x % 256, y % 256, 16 * (x // 256) + y // 256)))
+' >"$base/desktop.ppm"
+    convert "$base/desktop.ppm" "$base/desktop.png"
+    rm "$base/desktop.ppm"
+    chmod a+r "$base/desktop.png"
+    desktop="bg $base/desktop.png stretch"
+    probe=300,600 background=2C5812
+  fi
   if [ -n "$no_portal" ]; then
     # The bus looks for services in the session's runtime directory first: this one
     # stands for the portal's name and fails to start.
@@ -110,7 +131,7 @@ start() {
     chown -R "$user:" "$base/run/dbus-1"
   fi
   cat >"$base/sway.conf" <<CONF
-output HEADLESS-1 resolution 1280x1024 position 0 0 bg #$background solid_color
+output HEADLESS-1 resolution 1280x1024 position 0 0 $desktop
 output HEADLESS-2 resolution 800x600 position 1280 0 bg #CC6633 solid_color
 xwayland enable
 exec sh -c 'dbus-update-activation-environment WAYLAND_DISPLAY DISPLAY SWAYSOCK && env | grep -E "^(WAYLAND_DISPLAY|DISPLAY|SWAYSOCK)=" | sed "s/^/export /" >"\$XDG_RUNTIME_DIR/e" && mv "\$XDG_RUNTIME_DIR/e" "\$XDG_RUNTIME_DIR/sway.env"'
@@ -155,7 +176,7 @@ RUNNER
   n=0
   until shot=$(run "$base" /usr/bin/python3 "$base/portalshot.py" 2>>"$base/session.log") &&
         [ "$(run "$base" /usr/bin/convert "$(echo "$shot" | cut -d' ' -f2 | sed 's|^file://||')" \
-              -format '%[hex:p{0,0}]' info: 2>>"$base/session.log" | cut -c1-6)" = "$background" ]; do
+              -format "%[hex:p{$probe}]" info: 2>>"$base/session.log" | cut -c1-6)" = "$background" ]; do
     n=$((n + 1))
     if [ $n -ge 20 ]; then
       cat "$base/session.log" >&2
@@ -172,11 +193,13 @@ case "${1:-}" in
   run) shift; run "$@" ;;
   test)
     shift
-    no_portal='' outputs=1
+    no_portal='' outputs=1 gradient='' pointer=''
     while :; do
       case "${1:-}" in
         --no-portal) no_portal=yes; shift ;;
         --two-screens) outputs=2; shift ;;
+        --gradient) gradient=yes; shift ;;
+        --pointer) pointer=${2:?--pointer needs a program}; shift 2 ;;
         *) break ;;
       esac
     done
@@ -185,11 +208,17 @@ case "${1:-}" in
     # The status is CMD's: nothing here may change it on the way out.
     trap 'stop "$base" || true; rm -rf "$base" 2>/dev/null || { sleep 1; rm -rf "$base"; } || true' EXIT
     trap 'exit 1' INT TERM HUP
-    start "$base" "$no_portal" "$outputs"
+    start "$base" "$no_portal" "$outputs" "$gradient"
+    if [ -n "$pointer" ]; then
+      mkdir -p "$base/bin"
+      cp "$pointer" "$base/bin/virtualpointer"
+      chmod a+rx "$base/bin" "$base/bin/virtualpointer"
+      echo "export PIGMORA_VIRTUAL_POINTER=$base/bin/virtualpointer" >>"$base/session.env"
+    fi
     status=0
     run "$base" "$@" || status=$?
     [ $status = 0 ] || { echo "--- session log" >&2; tail -n 40 "$base/session.log" >&2; }
     exit $status
     ;;
-  *) echo "usage: $0 test [--no-portal] CMD... | start BASE | run BASE CMD... | stop BASE" >&2; exit 2 ;;
+  *) echo "usage: $0 test [--no-portal] [--two-screens] [--gradient] [--pointer PROGRAM] CMD... | start BASE | run BASE CMD... | stop BASE" >&2; exit 2 ;;
 esac

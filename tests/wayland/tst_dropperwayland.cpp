@@ -3,7 +3,9 @@
 // xcb), where the X server's root is black and must not be read, and on Qt's own Wayland
 // platform, where the overlay is one full-screen window per screen. Input on Xwayland is
 // real X input through xdotool; the headless seat has no input devices, so on the Wayland
-// platform the overlay's windows get QtTest's events, as Qt delivers the compositor's.
+// platform the overlay's windows get QtTest's events, as Qt delivers the compositor's,
+// but where the compositor's own word on the pointer is tested: there a virtual pointer
+// device appears on the seat (tests/wayland/virtualpointer).
 #include "dropperfixture.h"
 #include "fakeportal.h"
 #include "panel/form1.h"
@@ -16,7 +18,9 @@
 #include "support/workdirectory.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
+#include "tools/loupe.h"
 #include "tools/loupewindow.h"
+#include "tools/pixelmapping.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -64,6 +68,93 @@ bool pressAt(Form3 *form3, QPoint position)
     return true;
 }
 
+// Where the X server's pointer is, as xdotool reads it.
+QPoint xPointer()
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    process.waitForFinished();
+    QPoint at(-1, -1);
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("X="))
+            at.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
+// The last place a window was told the pointer is at, in the window.
+class PointerOnWindow : public QObject
+{
+public:
+    explicit PointerOnWindow(QWindow *window) { window->installEventFilter(this); }
+    std::optional<QPointF> place;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)
+            place = static_cast<QSinglePointEvent *>(event)->position();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A pointer device on the session's seat, from the moment it is made until it goes: the
+// compositor moves its cursor as this one asks, and tells the windows under it.
+class VirtualPointer
+{
+public:
+    VirtualPointer()
+    {
+        m_process.start(qEnvironmentVariable("PIGMORA_VIRTUAL_POINTER"), QStringList());
+        m_ready = answered("ready");
+    }
+    ~VirtualPointer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool ready() const { return m_ready; }
+    // To a place of the session's output layout, one 1280x1024 output.
+    bool moveTo(QPoint place)
+    {
+        return ask(QStringLiteral("move %1 %2 1280 1024\n").arg(place.x()).arg(place.y()));
+    }
+    bool click() { return ask(QStringLiteral("click\n")); }
+
+private:
+    bool ask(const QString &command)
+    {
+        m_process.write(command.toLatin1());
+        return answered("ok");
+    }
+    bool answered(const char *word)
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(10000))
+                return false;
+        }
+        return m_process.readLine().trimmed() == word;
+    }
+
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+// The code of a pixel of the session's gradient desktop (session.sh --gradient).
+QString gradientCodeAt(QPoint pixel)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(pixel.x() % 256, 2, 16, QLatin1Char('0'))
+        .arg(pixel.y() % 256, 2, 16, QLatin1Char('0'))
+        .arg(16 * (pixel.x() / 256) + pixel.y() / 256, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
 // A key on whichever window of the overlay has the keyboard.
 bool keyOnOverlay(Form3 *form3, Qt::Key key, const char *xName)
 {
@@ -87,6 +178,9 @@ private Q_SLOTS:
     void pressPicksTheDesktopBackground();
     void arrowKeysAndEnterPick();
     void escapeLeavesEverythingAsItWas();
+    // Run on a gradient desktop, with a pointer the test makes.
+    void nothingIsPickedBeforeTheCompositorTellsWhereThePointerIs();
+    void enterWithoutMovingPicksThePixelUnderThePointer();
     // Run in a session whose bus has no portal.
     void withoutAPortalTheUserIsTold();
     void aFileThatIsNoShotIsLeftAndTheUserIsTold_data();
@@ -202,6 +296,106 @@ void TestDropperWayland::escapeLeavesEverythingAsItWas()
     QTRY_VERIFY(form->isVisible());
     QVERIFY(!openDropper());
     QCOMPARE(PanelState::of(*form), before);
+}
+
+void TestDropperWayland::nothingIsPickedBeforeTheCompositorTellsWhereThePointerIs()
+{
+    // Qt last saw the pointer on the dropper button, in the main window, and the seat has
+    // no pointer: the compositor tells the overlay nothing, and so nothing is known.
+    QTest::mouseMove(form->windowHandle(),
+                     form->Command6->mapTo(form.get(), form->Command6->rect().center()));
+    Form3 *form3 = startDropper(*form);
+    QVERIFY(form3);
+    QTRY_VERIFY(form3->isFullScreen());
+    FrozenScreen *view = form3->views().first();
+    QCOMPARE(form3->targetScreen(), -1);
+    QVERIFY(!view->loupeRect());
+    const std::pair<Qt::Key, const char *> keys[] = {{Qt::Key_Left, "Left"},
+                                                     {Qt::Key_Down, "Down"},
+                                                     {Qt::Key_Return, "Return"},
+                                                     {Qt::Key_Enter, "KP_Enter"}};
+    for (const auto &[key, name] : keys) {
+        QVERIFY(keyOnOverlay(form3, key, name));
+        QTest::qWait(50);
+        QVERIFY2(openDropper() == form3, name);
+        QVERIFY2(!form->isVisible(), name);
+        QCOMPARE(form3->targetScreen(), -1);
+        QVERIFY2(!view->loupeRect(), name);
+    }
+    QCOMPARE(form->Text2->Text(), QStringLiteral("FFFFFF"));
+
+    // A pointer appears and moves: the compositor says where it is, on the overlay.
+    VirtualPointer pointer;
+    QVERIFY(pointer.ready());
+    // Qt binds the seat's new pointer as it reads the compositor's news.
+    QTest::qWait(200);
+    const QPoint place(705, 437);
+    QVERIFY(pointer.moveTo(place));
+    QTRY_COMPARE(form3->targetPixel(), place);
+    QCOMPARE(form3->targetScreen(), 0);
+    QCOMPARE(view->loupeRect(),
+             tools::Loupe::place(tools::pointerOverPixel(place, 1.0), view->rect()));
+    QVERIFY(keyOnOverlay(form3, Qt::Key_Return, "Return"));
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(!openDropper());
+    // The frozen image was taken with no pointer on the screen: the desktop's own pixel.
+    QCOMPARE(form->Text2->Text(), gradientCodeAt(place));
+}
+
+void TestDropperWayland::enterWithoutMovingPicksThePixelUnderThePointer()
+{
+    // The dropper button's middle, in the main window, and on the screen where the
+    // compositor put the window: the X server's word on Xwayland, sway's on Wayland.
+    const QPoint inForm = form->Command6->mapTo(form.get(), form->Command6->rect().center());
+    std::unique_ptr<VirtualPointer> pointer;
+    QPoint place;
+    if (onXwayland()) {
+        QVERIFY(
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                     QString::number(form->winId()), QString::number(inForm.x()),
+                     QString::number(inForm.y()), QStringLiteral("click"), QStringLiteral("1")}));
+        place = xPointer();
+    } else {
+        // Qt's Wayland platform knows no place of its windows on the screen: the window
+        // learns it from the compositor's pointer. sway puts the window in the middle.
+        pointer = std::make_unique<VirtualPointer>();
+        QVERIFY(pointer->ready());
+        QTest::qWait(200);
+        PointerOnWindow seen(form->windowHandle());
+        const QPoint middle(640, 512);
+        QVERIFY(pointer->moveTo(middle));
+        QTRY_VERIFY(seen.place);
+        place = middle - seen.place->toPoint() + inForm;
+        QVERIFY(pointer->moveTo(place));
+        QVERIFY(pointer->click());
+    }
+    QTRY_VERIFY(openDropper());
+    Form3 *form3 = openDropper();
+    QVERIFY(QTest::qWaitForWindowExposed(form3));
+    // Without a move: from the X server at once on Xwayland, from the compositor's entry
+    // on Wayland.
+    if (onXwayland())
+        QCOMPARE(form3->targetPixel(), place);
+    else
+        QTRY_COMPARE(form3->targetPixel(), place);
+    QCOMPARE(form3->targetScreen(), 0);
+    FrozenScreen *view = form3->views().first();
+    QCOMPARE(view->loupeRect(),
+             tools::Loupe::place(tools::pointerOverPixel(place, 1.0), view->rect()));
+    if (onXwayland())
+        QTRY_VERIFY(view->loupeWindow()->isVisible());
+    // Where sway's own pointer is, sway draws its cursor into its frames, and so into the
+    // portal's shot: the pick is that pixel of the frozen image, whatever it shows. The X
+    // server's pointer is not sway's, and leaves the desktop's pixel.
+    const QRgb under = view->screen().image.pixel(place);
+    const QString code =
+        QStringLiteral("%1").arg(under & 0xffffff, 6, 16, QLatin1Char('0')).toUpper();
+    if (onXwayland())
+        QCOMPARE(code, gradientCodeAt(place));
+    QVERIFY(keyOnOverlay(form3, Qt::Key_Return, "Return"));
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(!openDropper());
+    QCOMPARE(form->Text2->Text(), code);
 }
 
 // The first pixel of an image that is not of a colour, if any.
