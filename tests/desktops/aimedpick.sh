@@ -111,19 +111,20 @@ read -r cx cy <<<"$client"
 [ "$(pixel $target_x $target_y)" = $target ] || fail "the desktop shows $(pixel $target_x $target_y) at the target"
 
 input click $((cx + dropper_x)) $((cy + dropper_y))
-# The overlay is up once its loupe shows, wherever it starts; the pointer moves only then,
-# as a user's does after seeing it.
-until_true 20 sh -c 'timeout 20 desk.py shot "$0" && desk.py loupe "$0" >/dev/null' "$work/shot.png" ||
-  fail "the dropper's loupe did not show"
-step "the dropper is up"
-input move $near_x $near_y
 # The loupe follows the pointer: 16 pixels right of and below it, the pixel under it in
 # its middle cell.
 loupe_shows() {
   shoot && [ "$(desk.py loupe "$work/shot.png")" = "$((near_x + 16)) $((near_y + 16))" ] &&
     [ "$(pixel $((near_x + 16 + 60)) $((near_y + 16 + 60)))" = $near ]
 }
-until_true 20 loupe_shows || fail "the loupe did not show the pixel under the pointer"
+# The pointer moves beside the target, as a user's does towards it. On Qt's Wayland
+# platform the overlay knows no pointer place, and shows no loupe, until the compositor
+# tells it of a motion over it, and a motion before the overlay is up reaches the old
+# windows: so the pointer moves (off by one and back) until the loupe shows beside it.
+moved_loupe_shows() {
+  input move $((near_x + 1)) $near_y && input move $near_x $near_y && loupe_shows
+}
+until_true 30 moved_loupe_shows || fail "the loupe did not show the pixel under the pointer"
 step "the loupe follows the pointer"
 input click $target_x $target_y
 # Back: the main window shows, and the loupe is gone.
