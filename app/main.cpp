@@ -1,12 +1,26 @@
+#include "cli/commandline.h"
+#include "cli/commands.h"
 #include "panel/form1.h"
 #include "platform/designfont.h"
 #include "platform/form.h"
 #include "platform/interfacelanguage.h"
+#include "platform/platformchoice.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // The tool's own options are read before any application object is made: a check
+    // of contrast needs no display and starts no window system.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const cli::CommandParse parse = cli::parseCommandLine(arguments);
+    const cli::Mode mode = parse.command ? parse.command->mode : cli::Mode::Help;
+    if (!parse.command || mode == cli::Mode::Help || mode == cli::Mode::Version ||
+        mode == cli::Mode::Contrast)
+        return cli::runWithoutDisplay(argc, argv);
+
     // Qt picks its platform theme from the desktop's name: under GNOME the GTK 3 theme,
     // which starts GTK inside the process (tens of milliseconds, a dozen megabytes) for
     // native dialogs and the desktop's fonts and colours. This window uses none of them:
@@ -19,12 +33,9 @@ int main(int argc, char *argv[])
     // at, which only X11 lets a program choose. Qt's Wayland plugin is the fallback
     // where there is no X server; QT_QPA_PLATFORM or -platform still choose. Only this
     // process is told: programs it starts choose for themselves.
-    const bool platformNamed = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-    if (!platformNamed)
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    const bool preferred = platform::preferX11Platform();
     QApplication app(argc, argv);
-    if (!platformNamed)
-        qunsetenv("QT_QPA_PLATFORM");
+    platform::forgetPreferredPlatform(preferred);
     QApplication::setApplicationName(QStringLiteral("pigmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pigmora.Pigmora"));
     platform::installInterfaceTranslation();
