@@ -1,5 +1,8 @@
 // The part of the program with the windows, loaded by its entry (main.cpp) when the
-// arguments ask for a window.
+// arguments ask for a window: the main window when they name no option of the tool's,
+// the dropper alone for --pick, the holder of a copied colour.
+#include "cli/commandline.h"
+#include "cli/pickcommand.h"
 #include "panel/form1.h"
 #include "platform/designfont.h"
 #include "platform/form.h"
@@ -51,5 +54,13 @@ int runMainWindow(int &argc, char **argv)
 
 extern "C" Q_DECL_EXPORT int pigmora_windows_main(int *argc, char **argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < *argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const cli::CommandParse parse = cli::parseCommandLine(arguments);
+    if (parse.command && parse.command->mode == cli::Mode::Pick)
+        return cli::runPick(*argc, argv, *parse.command);
+    if (parse.command && parse.command->mode == cli::Mode::HoldClipboard)
+        return cli::runHoldClipboard(*argc, argv, *parse.command);
     return runMainWindow(*argc, argv);
 }
