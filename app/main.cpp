@@ -1,46 +1,57 @@
-#include "panel/form1.h"
-#include "platform/designfont.h"
-#include "platform/form.h"
-#include "platform/interfacelanguage.h"
+// The program's entry: the command line's text commands run here, on Qt Core alone; the
+// windows (the main window, the dropper started by --pick, the holder of a copied
+// colour) are a part of the program of their own, loaded only when one opens. Loading
+// Qt's GUI libraries with the program, as linking it to them does, costs a check of
+// contrast more than twice all its work.
+#include "cli/commandline.h"
+#include "cli/commands.h"
 
-#include <QApplication>
+#include <climits>
+#include <cstdio>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The part with the windows, found from where the program itself lies, the same in
+// the build and in an installation (PIGMORA_WINDOWS_MODULE is the path relative to the
+// program's directory).
+std::string windowsModulePath()
+{
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    std::string path(self, size_t(length));
+    path.erase(path.rfind('/') + 1);
+    return path + PIGMORA_WINDOWS_MODULE;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    // Qt picks its platform theme from the desktop's name: under GNOME the GTK 3 theme,
-    // which starts GTK inside the process (tens of milliseconds, a dozen megabytes) for
-    // native dialogs and the desktop's fonts and colours. This window uses none of them:
-    // its fonts, colours, places and dialogs are its own. Without the desktop's settings
-    // Qt takes its generic theme, as on any other desktop; a theme the user names in
-    // QT_QPA_PLATFORMTHEME is still loaded.
-    QGuiApplication::setDesktopSettingsAware(false);
-    // In a Wayland session the tool runs on Xwayland, as it does when only Qt's X11
-    // plugin is installed: its windows open at the places they were designed and saved
-    // at, which only X11 lets a program choose. Qt's Wayland plugin is the fallback
-    // where there is no X server; QT_QPA_PLATFORM or -platform still choose. Only this
-    // process is told: programs it starts choose for themselves.
-    const bool platformNamed = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-    if (!platformNamed)
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-    QApplication app(argc, argv);
-    if (!platformNamed)
-        qunsetenv("QT_QPA_PLATFORM");
-    QApplication::setApplicationName(QStringLiteral("pigmora"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.pigmora.Pigmora"));
-    platform::installInterfaceTranslation();
-    platform::installDesignFontSubstitutes();
-    // Whatever draws in the application's default font (tool tips, message boxes) uses
-    // the design font too, so the run opens no font that no window asked for.
-    QApplication::setFont(platform::designFont(9));
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const cli::CommandParse parse = cli::parseCommandLine(arguments);
+    const cli::Mode mode = parse.command ? parse.command->mode : cli::Mode::Help;
+    if (!parse.command || mode == cli::Mode::Help || mode == cli::Mode::Version ||
+        mode == cli::Mode::Contrast)
+        return cli::runWithoutDisplay(argc, argv);
 
-    // The run ends when the last loaded window is unloaded, not when the last visible
-    // one closes: the main window stays loaded while hidden behind the compact bar or
-    // the dropper.
-    platform::FormRuntime::endRunWithLastForm();
-
-    auto *form1 = new panel::Form1;
-    form1->setAttribute(Qt::WA_DeleteOnClose);
-    form1->Load();
-    form1->Show();
-    return QApplication::exec();
+    const std::string module = windowsModulePath();
+    void *windows = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!windows) {
+        std::fprintf(stderr, "pigmora: %s\n", dlerror());
+        return 2;
+    }
+    using Entry = int (*)(int *, char **);
+    const auto entry = reinterpret_cast<Entry>(dlsym(windows, "pigmora_windows_main"));
+    if (!entry) {
+        std::fprintf(stderr, "pigmora: %s\n", dlerror());
+        return 2;
+    }
+    return entry(&argc, argv);
 }

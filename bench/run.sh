@@ -10,7 +10,8 @@
 # is watched from the X server by bench_startwatch. Cascades: bench_cascade, offscreen,
 # CPU time per change, plus an instruction count under callgrind; and a key typed in the
 # longest line the input box holds. Dropper: bench_dropper on a 1920x1080 and a
-# 3840x2160 screen.
+# 3840x2160 screen. Command line: whole processes of pigmora --contrast against a bare
+# QCoreApplication program, timed by bench_processclock with no display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${PIGMORA_BENCH_RUNS:-9}
@@ -21,7 +22,7 @@ if [ "${1:-}" != "--measure" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIGMORA_TESTS=OFF \
         -DPIGMORA_BENCH=ON >/dev/null
   cmake --build "$build" -j2 --target pigmora bench_floor bench_startwatch bench_cascade \
-        bench_dropper >/dev/null
+        bench_dropper bench_corefloor bench_processclock >/dev/null
   exec "$root/tests/with-xvfb.sh" 1920x1080 "$0" --measure "$build" </dev/null
 fi
 
@@ -32,6 +33,8 @@ floor=$build/bench/bench_floor
 watch=$build/bench/bench_startwatch
 cascade=$build/bench/bench_cascade
 dropper=$build/bench/dropper/bench_dropper
+corefloor=$build/bench/bench_corefloor
+clock=$build/bench/bench_processclock
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -244,7 +247,34 @@ measure_dropper_wayland() {
   done
 }
 
+# The command line: one pair checked by a whole process, as a script runs it, with no
+# display at all, against a bare QCoreApplication program's whole process in turn with it;
+# and a thousand pairs read from standard input.
+measure_contrast() {
+  local out t f
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$clock" "$((runs * 5))" -- \
+        "$tool" --contrast 777777 white -- "$corefloor" 2>>"$work/stderr") || {
+    echo "bench: the contrast command failed:" >&2
+    tail -n 20 "$work/stderr" >&2
+    exit 1
+  }
+  t=$(awk '$1 == "tool_ms" {print $2}' <<<"$out")
+  f=$(awk '$1 == "floor_ms" {print $2}' <<<"$out")
+  row "--contrast, one pair, whole process, no display (ms)" "$(fmt "$t" %.2f)" \
+      "$(fmt "$f" %.2f)" "$(fmt "$(calc "$t / $f")" %.2f)" "<= 2 x floor" \
+      "$(yesno "$(calc "$t <= 2 * $f")")"
+  awk 'BEGIN {for (i = 0; i < 1000; i++) printf "#%06X white\n", i * 16777 % 16777216}' \
+      >"$work/pairs"
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$clock" "$runs" --input "$work/pairs" -- \
+        "$tool" --contrast - -- "$corefloor" 2>>"$work/stderr")
+  t=$(awk '$1 == "tool_ms" {print $2}' <<<"$out")
+  f=$(awk '$1 == "floor_ms" {print $2}' <<<"$out")
+  row "  context: --contrast -, 1000 pairs from standard input (ms)" "$(fmt "$t" %.2f)" \
+      "$(fmt "$f" %.2f)" "$(fmt "$(calc "$t / $f")" %.2f)" "-" "-"
+}
+
 measure_startup
+measure_contrast
 measure_cascade
 measure_dropper
 measure_dropper_wayland

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts each benchmark program once, briefly, and checks that it reports its figures.
 # Measures nothing: the benchmark itself is bench/run.sh.
-#   smoke.sh STARTWATCH FLOOR PIGMORA CASCADE   (under an X server)
+#   smoke.sh STARTWATCH FLOOR PIGMORA CASCADE PROCESSCLOCK COREFLOOR   (under an X server)
 set -euo pipefail
-watch=$1 floor=$2 tool=$3 cascade=$4
+watch=$1 floor=$2 tool=$3 cascade=$4 clock=$5 corefloor=$6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -17,5 +17,9 @@ out=$(QT_QPA_PLATFORM=offscreen "$cascade" --changes 20 --rounds 1)
 for key in slider_ns code_ns floor_slider_ns floor_code_ns contrast_line_ns proposals_ns \
            key_unbroken_ns key_words_ns; do
   grep -q "^$key [0-9]" <<<"$out" || { echo "cascade: no $key in:"; echo "$out"; exit 1; }
+done
+out=$(env -u DISPLAY "$clock" 1 -- "$tool" --contrast 777777 white -- "$corefloor")
+for key in tool_ms floor_ms; do
+  grep -q "^$key [0-9]" <<<"$out" || { echo "processclock: no $key in:"; echo "$out"; exit 1; }
 done
 echo "bench programs run"

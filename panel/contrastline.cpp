@@ -1,6 +1,7 @@
 #include "panel/contrastline.h"
 
 #include "contrast/passingcolour.h"
+#include "panel/contrastlinetext.h"
 #include "platform/commandbutton.h"
 #include "platform/designfont.h"
 #include "platform/label.h"
@@ -11,9 +12,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenu>
-#include <QStringBuilder>
 #include <algorithm>
-#include <cmath>
 
 namespace panel {
 
@@ -22,33 +21,18 @@ using contrast::WcagLevel;
 
 namespace {
 
-// The marks are ones the window's Japanese face has (✗ is not among them): a mark from
-// another face would cost a font fallback the first time it is drawn. They are the same
-// in every language.
-const QString Pass = QStringLiteral("✓");
-const QString Fail = QStringLiteral("×");
 const QString ProposalEntry = QStringLiteral("%1 %2: #%3 (%4:1)");
 
-// Every text the line shows, in one place, translated once, when the first line is made:
-// the line is rewritten on every step of a drag.
+// The line's other texts, in one place, translated once, when the first line is made; the
+// figures' own are in contrastlinetext.cpp.
 struct Texts
 {
-    QString largeText = ContrastLine::tr("大きい文字");
-    QString normalText = ContrastLine::tr("通常の文字");
-    QString passWord = ContrastLine::tr("合格");
-    QString failWord = ContrastLine::tr("不合格");
     QString lineName = ContrastLine::tr("コントラスト");
     QString buttonCaption = ContrastLine::tr("提案");
     QString buttonName = ContrastLine::tr("合格する色の提案");
     QString buttonDescription =
         ContrastLine::tr("文字色か背景色を、色相を保って明るさだけ変え、AA または AAA に合格する"
                          "最も近い色にします。CSS としてコピーもできます。");
-    // What a screen reader says for each line: the figures with words for the verdicts.
-    //: %1 is the ratio, %2 and %3 the words for pass or fail.
-    QString ratioSpoken = ContrastLine::tr("コントラスト比 %1 対 1、AA %2、AAA %3");
-    //: %1 is Lc, %2 the level it is judged against, %3 the word for pass or fail, %4
-    //: the text size.
-    QString apcaSpoken = ContrastLine::tr("APCA コントラスト Lc %1、基準 %2 に%3、%4");
     // The sides of the proposals menu.
     QString textSide = ContrastLine::tr("文字色");
     QString backgroundSide = ContrastLine::tr("背景色");
@@ -75,25 +59,6 @@ QString code(Srgb8 c)
         .arg(c.green, 2, 16, QLatin1Char('0'))
         .arg(c.blue, 2, 16, QLatin1Char('0'))
         .toUpper();
-}
-
-// The ratio as shown: cut to two decimals, never rounded up. Written out by hand: this
-// runs on every step of a drag, and a general number format costs more than the rest
-// of the line together.
-QString ratioText(int h)
-{
-    const char digits[] = {'.', char('0' + h / 10 % 10), char('0' + h % 10)};
-    return QString::number(h / 100) + QLatin1String(digits, 3);
-}
-
-QString mark(bool pass)
-{
-    return pass ? Pass : Fail;
-}
-
-QString word(bool pass)
-{
-    return pass ? texts().passWord : texts().failWord;
 }
 
 QString levelName(WcagLevel level)
@@ -167,30 +132,18 @@ void ContrastLine::showPair(Srgb8 text, Srgb8 background, contrast::TextSize siz
     m_background = background;
     m_size = size;
     const contrast::Judgement j = contrast::judge(text, background, size);
-    // Lc is cut towards zero as the ratio is, so a shown 75 has reached 75.
-    const Shown shown{j.hundredths,     j.meetsAA,   j.meetsAAA, int(std::trunc(j.lc)),
-                      int(j.lcMinimum), j.meetsApca, j.largeText};
+    const Shown shown{j.hundredths,      j.meetsAA,   j.meetsAAA, shownLc(j),
+                      shownLcMinimum(j), j.meetsApca, j.largeText};
     // During a drag many steps change no figure; what is shown then stays as it is.
     if (shown == m_shown)
         return;
     m_shown = shown;
 
-    const QString ratio = ratioText(j.hundredths);
-    const QString lc = QString::number(shown.lc);
-    const QString minimum = QString::number(shown.lcMinimum);
-    const QString &textSize = j.largeText ? texts().largeText : texts().normalText;
-    const QString space = QStringLiteral(" ");
-    // The visible line is figures and marks, and one word for the text size; each is put
-    // together in one allocation (QStringBuilder's %).
-    ratioLabel->setCaption(ratio % QStringLiteral(":1 AA ") % mark(j.meetsAA) %
-                           QStringLiteral(" AAA ") % mark(j.meetsAAA));
-    apcaLabel->setCaption(QStringLiteral("Lc ") % lc % space % mark(j.meetsApca) %
-                          QStringLiteral(" (") % minimum % QStringLiteral(") ") % textSize);
-
-    // What a screen reader says: words, not marks.
-    ratioLabel->setAccessibleName(
-        texts().ratioSpoken.arg(ratio, word(j.meetsAA), word(j.meetsAAA)));
-    apcaLabel->setAccessibleName(texts().apcaSpoken.arg(lc, minimum, word(j.meetsApca), textSize));
+    const ContrastLineText line = contrastLineText(j);
+    ratioLabel->setCaption(line.ratio);
+    apcaLabel->setCaption(line.apca);
+    ratioLabel->setAccessibleName(line.ratioSpoken);
+    apcaLabel->setAccessibleName(line.apcaSpoken);
 }
 
 QString ContrastLine::css() const

@@ -47,6 +47,9 @@ if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
   packages+=(sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr
              xdg-desktop-portal-gtk grim dbus dbus-bin dbus-daemon qt6-wayland util-linux procps
              python3-dbus python3-gi imagemagick)
+  # --pick --copy: the clipboard read back on X11 and in the Wayland session, where
+  # wl-copy holds it.
+  packages+=(xclip wl-clipboard)
 fi
 # The benchmark programs watch windows through the X server's DAMAGE extension;
 # bench/run.sh counts instructions with callgrind.

@@ -36,7 +36,7 @@ ColourValue colourAt(const platform::CapturedScreen &screen, QPoint pixel)
 
 } // namespace
 
-Form3::Form3(panel::Form1 &form1, platform::ScreenShot screens)
+Form3::Form3(panel::Form1 *form1, platform::ScreenShot screens)
     : Form(nullptr, OverlayFlags), m_form1(form1), m_screens(std::move(screens))
 {
     setObjectName(QStringLiteral("Form3"));
@@ -104,7 +104,7 @@ void Form3::showScreens()
     startAtPointer();
 }
 
-Form3 *Form3::prepare(panel::Form1 &form1)
+Form3 *Form3::prepare(panel::Form1 *form1)
 {
     // The screens as they are laid out now, without their images yet.
     platform::ScreenShot layout;
@@ -151,26 +151,35 @@ void Form3::Start(panel::Form1 &form1)
     // the capture waits until the window manager has taken its frame away and a
     // compositor has repainted where it was. The overlay is not mapped yet, and so is
     // not in the image either.
-    platform::ScreenAccess &access = platform::ScreenAccess::forSession();
-    access.hideFromScreen(&form1, [&form1] { form1.Hide(); });
+    platform::ScreenAccess::forSession().hideFromScreen(&form1, [&form1] { form1.Hide(); });
+    if (!open(&form1)) {
+        form1.Show();
+        // Shown instead of the overlay when the window system gives no screen image.
+        platform::MsgBox(tr("画面を読み取れません"), &form1);
+    }
+}
+
+Form3 *Form3::StartAlone()
+{
+    return open(nullptr);
+}
+
+Form3 *Form3::open(panel::Form1 *form1)
+{
     // Where another program takes the shot (the desktop portal), the overlay and its
     // windows are made while it does: once the shot is there, they only take its images.
     std::unique_ptr<Form3> prepared;
     std::optional<platform::ScreenShot> screens =
-        access.frozenScreens([&] { prepared.reset(prepare(form1)); });
-    if (!screens) {
-        prepared.reset();
-        form1.Show();
-        // Shown instead of the overlay when the window system gives no screen image.
-        platform::MsgBox(tr("画面を読み取れません"), &form1);
-        return;
-    }
+        platform::ScreenAccess::forSession().frozenScreens([&] { prepared.reset(prepare(form1)); });
+    if (!screens)
+        return nullptr;
     Form3 *form3 = prepared && prepared->takeScreens(*screens) ? prepared.release() : nullptr;
     prepared.reset();
     if (!form3)
         form3 = new Form3(form1, std::move(*screens));
     form3->setAttribute(Qt::WA_DeleteOnClose);
     form3->Show();
+    return form3;
 }
 
 void Form3::Form_Activate()
@@ -332,18 +341,23 @@ void Form3::pick(int screen, QPoint pixel)
 {
     if (!isLoaded())
         return;
-    m_form1.Text3->setBackColor(colourAt(m_screens[screen], pixel));
-    // The code comes from the back colour as the box holds it. When Text2 already holds
-    // it letter for letter, nothing follows: no slider moves and Label7 keeps its text.
-    // Otherwise code entry moves the background sliders and names the colour.
-    m_form1.Text2->setText(codeFromBbggrr(bbggrrOf(m_form1.Text3->BackColor())));
+    const ColourValue colour = colourAt(m_screens[screen], pixel);
+    if (m_form1) {
+        m_form1->Text3->setBackColor(colour);
+        // The code comes from the back colour as the box holds it. When Text2 already
+        // holds it letter for letter, nothing follows: no slider moves and Label7 keeps
+        // its text. Otherwise code entry moves the background sliders and names the colour.
+        m_form1->Text2->setText(codeFromBbggrr(bbggrrOf(m_form1->Text3->BackColor())));
+    }
+    Q_EMIT picked(codeFromBbggrr(bbggrrOf(colour)));
     leave();
 }
 
 void Form3::leave()
 {
     releaseKeyboard();
-    m_form1.Show();
+    if (m_form1)
+        m_form1->Show();
     Unload();
 }
 

@@ -16,19 +16,24 @@ class FrozenScreen;
 
 // The screen dropper's overlay: a borderless window over every screen showing the
 // screens as they were when the dropper started. A press of any mouse button, or Enter,
-// takes the pixel under the pointer as the background colour of the main window; Esc
-// leaves without taking anything.
+// takes the pixel under the pointer as the background colour of the main window (and
+// reports it by picked()); Esc leaves without taking anything. Started alone, with no
+// main window, it only reports the pixel.
 class Form3 : public platform::Form
 {
     Q_OBJECT
 public:
     // Over the screens of the shot; over their places only, showing nothing yet, where
-    // the shot holds no images (see takeScreens()).
-    Form3(panel::Form1 &form1, platform::ScreenShot screens);
+    // the shot holds no images (see takeScreens()). With no main window (null) a pick
+    // is only reported.
+    Form3(panel::Form1 *form1, platform::ScreenShot screens);
 
     // The dropper button: hides the main window, freezes the screens and shows the
     // overlay over them; tells the user when the screens cannot be read.
     static void Start(panel::Form1 &form1);
+    // The dropper with no main window: freezes the screens and shows the overlay over
+    // them. Null, with nothing shown, when the screens cannot be read.
+    static Form3 *StartAlone();
 
     // One view per screen, in the order of the screen shot. The primary screen's view
     // fills Form3 itself; the others are windows of their own on their screens.
@@ -44,6 +49,11 @@ public:
     void Form3_MouseDown(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                          QPoint pixel);
     void Form3_KeyDown(QKeyEvent *event);
+
+Q_SIGNALS:
+    // A pixel was taken: its code, six upper-case digits (RRGGBB). The overlay unloads
+    // right after.
+    void picked(const QString &code);
 
 protected:
     void Form_Activate() override;
@@ -62,7 +72,9 @@ private:
     void showScreens();
     // An overlay over the screens as they are now, its windows made but not shown, that
     // shows nothing until it takes a shot of them.
-    static Form3 *prepare(panel::Form1 &form1);
+    static Form3 *prepare(panel::Form1 *form1);
+    // Freezes the screens and shows the overlay over them; null when they cannot be read.
+    static Form3 *open(panel::Form1 *form1);
     // The shot's images into an overlay made by prepare(); false, with the overlay to be
     // thrown away, where the screens changed meanwhile.
     bool takeScreens(const platform::ScreenShot &screens);
@@ -73,7 +85,7 @@ private:
     void pick(int screen, QPoint pixel);
     void leave();
 
-    panel::Form1 &m_form1;
+    panel::Form1 *m_form1;
     platform::ScreenShot m_screens;
     QList<FrozenScreen *> m_views;
     // The screen whose view fills Form3 itself.

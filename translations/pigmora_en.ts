@@ -2,6 +2,141 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>cli::CommandLine</name>
+    <message>
+        <source>%1 には値が必要です</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>文字の大きさ %1 はポイント数ではありません</source>
+        <translation>the text size %1 is not a number of points</translation>
+    </message>
+    <message>
+        <source>形式 %1 は hex、rgb、hsl、oklch のどれでもありません</source>
+        <translation>the format %1 is none of hex, rgb, hsl and oklch</translation>
+    </message>
+    <message>
+        <source>不明なオプション %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>--contrast と --pick は一緒に使えません</source>
+        <translation>--contrast and --pick cannot be used together</translation>
+    </message>
+    <message>
+        <source>%1 は %2 と一緒にだけ使えます</source>
+        <translation>%1 goes only with %2</translation>
+    </message>
+    <message>
+        <source>余分な引数 %1</source>
+        <translation>unexpected argument %1</translation>
+    </message>
+    <message>
+        <source>--contrast には文字色と背景色、または - が必要です</source>
+        <translation>--contrast needs a text and a background colour, or -</translation>
+    </message>
+    <message>
+        <source>使い方: pigmora [オプション]
+オプションがなければウィンドウを開きます。
+
+  --contrast 文字色 背景色  二色のコントラストを、ウィンドウのコントラスト行と
+                            同じ二行で書きます
+  --contrast -              文字色と背景色の組を標準入力から一行に一組ずつ読み、
+                            結果を一組一行で書きます（空行と # の行は飛ばします）
+    --size PT               文字の大きさ（ポイント、既定 12）
+    --bold                  太字
+    --json                  結果を JSON で書きます（一組一行）
+  --pick                    スポイトだけを開き、取った画素の色を書きます
+    --format 形式           hex（既定、#RRGGBB）、rgb、hsl、oklch
+    --copy                  色をクリップボードにも置き、ほかのプログラムが
+                            クリップボードを取るまで保ちます
+  --help                    この説明を書きます
+  --version                 版を書きます
+
+色は CSS の書き方で: 777777、#777、rgb(119 119 119)、white、oklch(60% 0.1 250)。
+
+終了ステータス:
+  --contrast  0 AA に合格、1 不合格、2 引数か行の誤り
+  --pick      0 色を取った、1 Esc で取らずに終えた、2 画面を読み取れない
+
+例:
+  pigmora --contrast 777777 white
+  pigmora --contrast &apos;#333&apos; &apos;rgb(250 250 250)&apos; --size 18 --json
+  printf &apos;777 white\n#000 #fff\n&apos; | pigmora --contrast -
+  pigmora --pick --format oklch --copy
+</source>
+        <extracomment>The whole of --help. Keep the options and the examples as they are; the columns may move.</extracomment>
+        <translation>Usage: pigmora [OPTION...]
+With no option, opens the window.
+
+  --contrast TEXT BACKGROUND  print the contrast of the two colours in the two
+                            lines of the window&apos;s contrast line
+  --contrast -              read pairs TEXT BACKGROUND from standard input, one a
+                            line, and print one result a line (blank lines and
+                            lines of # comments are skipped)
+    --size PT               the text size in points (default 12)
+    --bold                  bold text
+    --json                  print the result as JSON (one object a line)
+  --pick                    open the dropper alone and print the picked pixel
+    --format FORMAT         hex (default, #RRGGBB), rgb, hsl or oklch
+    --copy                  also put the colour on the clipboard, and keep it
+                            there until another program takes the clipboard
+  --help                    print this help
+  --version                 print the version
+
+Colours are written as in CSS: 777777, #777, rgb(119 119 119), white,
+oklch(60% 0.1 250).
+
+Exit status:
+  --contrast  0 the pair passes AA, 1 it fails, 2 a bad argument or line
+  --pick      0 a colour was picked, 1 left with Esc, 2 the screen cannot be read
+
+Examples:
+  pigmora --contrast 777777 white
+  pigmora --contrast &apos;#333&apos; &apos;rgb(250 250 250)&apos; --size 18 --json
+  printf &apos;777 white\n#000 #fff\n&apos; | pigmora --contrast -
+  pigmora --pick --format oklch --copy
+</translation>
+    </message>
+    <message>
+        <source>使い方: pigmora [--contrast 文字色 背景色 [--size PT] [--bold] [--json]]
+        pigmora [--pick [--format hex|rgb|hsl|oklch] [--copy]]
+詳しくは pigmora --help
+</source>
+        <translation>Usage: pigmora [--contrast TEXT BACKGROUND [--size PT] [--bold] [--json]]
+       pigmora [--pick [--format hex|rgb|hsl|oklch] [--copy]]
+See pigmora --help
+</translation>
+    </message>
+    <message>
+        <source>色をクリップボードに置けません</source>
+        <translation>cannot put the colour on the clipboard</translation>
+    </message>
+    <message>
+        <source>文字色 %1 を色として読めません（%2 文字目）</source>
+        <extracomment>%1 is the colour as given, %2 where in it the reading stopped (1 for its first character).</extracomment>
+        <translation>the text colour %1 is not a colour (at character %2)</translation>
+    </message>
+    <message>
+        <source>背景色 %1 を色として読めません（%2 文字目）</source>
+        <extracomment>%1 is the colour as given, %2 where in it the reading stopped (1 for its first character).</extracomment>
+        <translation>the background colour %1 is not a colour (at character %2)</translation>
+    </message>
+    <message>
+        <source>%1 行目: %2</source>
+        <extracomment>%1 is the line&apos;s number on standard input, 1 for the first, %2 what is wrong with it.</extracomment>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>文字色と背景色の二色が並んでいません</source>
+        <translation>not a text colour and a background colour</translation>
+    </message>
+    <message>
+        <source>標準入力を読めません</source>
+        <translation>cannot read standard input</translation>
+    </message>
+</context>
+<context>
     <name>panel::ContrastLine</name>
     <message>
         <source>大きい文字</source>

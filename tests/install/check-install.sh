@@ -17,6 +17,32 @@ for f in bin/pigmora \
   [ -e "$prefix/$f" ] || fail "install lacks $f"
 done
 [ -x "$prefix/bin/pigmora" ] || fail "bin/pigmora is not executable"
+# The windows are a part of the program of their own, loaded from the program's place.
+windows=$(find "$prefix" -name pigmora_windows.so -path '*/lib*/pigmora/*')
+[ -n "$windows" ] || fail "install lacks the windows' part, lib/.../pigmora/pigmora_windows.so"
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/pigmora" --version)" = "pigmora $(sed -n 's/^project(pigmora VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] ||
+  fail "the installed program gives another version"
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/pigmora" --contrast 777777 white >/dev/null || rc=$?
+[ "$rc" = 1 ] || fail "the installed --contrast exited $rc"
+# Started where no window system can be reached, the windows' part is loaded (and Qt
+# then says it found no display), not missed.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 20 "$prefix/bin/pigmora" --pick 2>&1 || true)
+grep -q pigmora_windows <<<"$out" && fail "the installed program does not find its windows: $out"
+grep -qi "display" <<<"$out" || fail "the installed --pick did not reach Qt: $out"
+# The bash completion, where bash-completion looks for it, completing the formats.
+completion="$prefix/share/bash-completion/completions/pigmora"
+[ -f "$completion" ] || fail "install lacks the bash completion"
+formats=$(bash -c 'source "$1"; COMP_WORDS=(pigmora --pick --format ""); COMP_CWORD=3; _pigmora;
+                   echo "${COMPREPLY[*]}"' _ "$completion")
+[ "$formats" = "hex rgb hsl oklch" ] || fail "the completion offers '$formats' after --format"
+options=$(bash -c 'source "$1"; COMP_WORDS=(pigmora --contrast 777 fff --); COMP_CWORD=4; _pigmora;
+                   echo "${COMPREPLY[*]}"' _ "$completion")
+[ "$options" = "--size --bold --json --help" ] || fail "the completion offers '$options' after --contrast"
+# The desktop entry's action for a shortcut.
+grep -qx 'Actions=pick;' "$prefix/share/applications/$id.desktop" || fail "desktop entry has no pick action"
+grep -qx 'Exec=pigmora --pick --copy' "$prefix/share/applications/$id.desktop" ||
+  fail "the pick action does not run pigmora --pick --copy"
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "desktop entry names another icon"
@@ -43,6 +69,7 @@ grep -q xdg-desktop-portal <<<"$recommends" || fail "the package does not recomm
 grep -q qt6-translations-l10n <<<"$recommends" || fail "the package does not recommend Qt's own translations"
 dpkg-deb -x "$deb" "$tmp/root"
 [ -x "$tmp/root/usr/bin/pigmora" ] || fail "the package lacks /usr/bin/pigmora"
+find "$tmp/root/usr/lib" -name pigmora_windows.so | grep -q . || fail "the package lacks the windows' part"
 [ -e "$tmp/root/usr/share/applications/$id.desktop" ] || fail "the package lacks the desktop entry"
 # Lintian errors fail the check; its warnings are printed.
 rc=0

@@ -52,15 +52,19 @@ run() {
   [ -s "$base/session.pid" ] || fail "no session in $base"
   # A program or script the session's user cannot reach where it lies runs from a copy
   # in the session's directory: a build under a home directory of mode 700, or one under
-  # /tmp, which the session's namespace replaces with a /tmp of its own.
+  # /tmp, which the session's namespace replaces with a /tmp of its own. The lib/ beside
+  # a program's directory goes along, in the same place: pigmora loads its windows from
+  # there.
   n=0
   for arg in "$@"; do
     if [ -f "$arg" ] && ! in_session "$base" test -r "$arg"; then
       n=$((n + 1))
-      mkdir -p "$base/bin"
-      cp "$arg" "$base/bin/$n-$(basename "$arg")"
-      chmod a+rx "$base/bin" "$base/bin/$n-$(basename "$arg")"
-      arg="$base/bin/$n-$(basename "$arg")"
+      dir=$(dirname "$arg")
+      mkdir -p "$base/bin/$n/$(basename "$dir")"
+      cp "$arg" "$base/bin/$n/$(basename "$dir")/"
+      if [ -d "$dir/../lib" ]; then cp -R "$dir/../lib" "$base/bin/$n/lib"; fi
+      chmod -R a+rX "$base/bin"
+      arg="$base/bin/$n/$(basename "$dir")/$(basename "$arg")"
     fi
     set -- "$@" "$arg"
     shift

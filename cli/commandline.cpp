@@ -1,0 +1,238 @@
+#include "cli/commandline.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <cmath>
+
+namespace cli {
+
+namespace {
+
+// Qt's own options, which QGuiApplication and QApplication take out of the arguments
+// themselves (with one dash or two): those that are followed by a value, then those
+// that are not.
+const QStringList QtOptionsWithValue = {
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+    QStringLiteral("style"),           QStringLiteral("stylesheet"),
+    QStringLiteral("display"),         QStringLiteral("geometry"),
+};
+const QStringList QtFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount")};
+
+// The option's name without its dashes, when it is one of Qt's: "-platform" and
+// "--platform" are both Qt's.
+QString qtOptionName(const QString &argument)
+{
+    if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
+        return {};
+    QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    name = name.section(QLatin1Char('='), 0, 0);
+    if (QtOptionsWithValue.contains(name) || QtFlags.contains(name) ||
+        name == QLatin1String("qmljsdebugger"))
+        return name;
+    return {};
+}
+
+std::optional<PickFormat> formatNamed(const QString &name)
+{
+    if (name == QLatin1String("hex"))
+        return PickFormat::Hex;
+    if (name == QLatin1String("rgb"))
+        return PickFormat::Rgb;
+    if (name == QLatin1String("hsl"))
+        return PickFormat::Hsl;
+    if (name == QLatin1String("oklch"))
+        return PickFormat::Oklch;
+    return std::nullopt;
+}
+
+CommandParse failure(const QString &error)
+{
+    return {std::nullopt, error};
+}
+
+} // namespace
+
+CommandParse parseCommandLine(const QStringList &arguments)
+{
+    Command command;
+    bool contrastAsked = false, pickAsked = false, helpAsked = false, versionAsked = false;
+    // The options that only one mode takes, as given, for the message when the mode is
+    // missing.
+    QString contrastOnly, pickOnly;
+    QStringList operands;
+
+    // Only as the program starts its own copy: the option and the text, nothing else.
+    if (arguments.size() == 2 && arguments[0] == QLatin1String(HoldClipboardOption)) {
+        command.mode = Mode::HoldClipboard;
+        command.heldText = arguments[1];
+        return {command, {}};
+    }
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        // "--name=value" or "--name value".
+        const QString name = argument.section(QLatin1Char('='), 0, 0);
+        const bool inlineValue =
+            argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('='));
+        auto value = [&]() -> std::optional<QString> {
+            if (inlineValue)
+                return argument.section(QLatin1Char('='), 1);
+            if (i + 1 < arguments.size())
+                return arguments[++i];
+            return std::nullopt;
+        };
+        auto takesNoValue = [&]() { return !inlineValue; };
+
+        if (const QString qt = qtOptionName(argument); !qt.isEmpty()) {
+            // Its value is Qt's too.
+            if (QtOptionsWithValue.contains(qt) && !argument.contains(QLatin1Char('=')))
+                ++i;
+            continue;
+        }
+        if (name == QLatin1String("--help") && takesNoValue()) {
+            helpAsked = true;
+        } else if (name == QLatin1String("--version") && takesNoValue()) {
+            versionAsked = true;
+        } else if (name == QLatin1String("--contrast") && takesNoValue()) {
+            contrastAsked = true;
+        } else if (name == QLatin1String("--pick") && takesNoValue()) {
+            pickAsked = true;
+        } else if (name == QLatin1String("--json") && takesNoValue()) {
+            command.json = true;
+            contrastOnly = name;
+        } else if (name == QLatin1String("--bold") && takesNoValue()) {
+            command.size.weight = 700;
+            contrastOnly = name;
+        } else if (name == QLatin1String("--copy") && takesNoValue()) {
+            command.copy = true;
+            pickOnly = name;
+        } else if (name == QLatin1String("--size")) {
+            const std::optional<QString> size = value();
+            if (!size)
+                return failure(
+                    QCoreApplication::translate("cli::CommandLine", "%1 には値が必要です")
+                        .arg(name));
+            bool ok = false;
+            // Points as a script writes them, with a full stop, whatever the locale.
+            const double points = QLocale::c().toDouble(*size, &ok);
+            if (!ok || !std::isfinite(points) || points <= 0)
+                return failure(QCoreApplication::translate(
+                                   "cli::CommandLine", "文字の大きさ %1 はポイント数ではありません")
+                                   .arg(*size));
+            command.size.points = points;
+            contrastOnly = name;
+        } else if (name == QLatin1String("--format")) {
+            const std::optional<QString> format = value();
+            if (!format)
+                return failure(
+                    QCoreApplication::translate("cli::CommandLine", "%1 には値が必要です")
+                        .arg(name));
+            const std::optional<PickFormat> named = formatNamed(*format);
+            if (!named)
+                return failure(
+                    QCoreApplication::translate(
+                        "cli::CommandLine", "形式 %1 は hex、rgb、hsl、oklch のどれでもありません")
+                        .arg(*format));
+            command.format = *named;
+            pickOnly = name;
+        } else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
+            return failure(QCoreApplication::translate("cli::CommandLine", "不明なオプション %1")
+                               .arg(argument));
+        } else {
+            operands.append(argument);
+        }
+    }
+
+    if (helpAsked) {
+        command.mode = Mode::Help;
+        return {command, {}};
+    }
+    if (versionAsked) {
+        command.mode = Mode::Version;
+        return {command, {}};
+    }
+    if (contrastAsked && pickAsked)
+        return failure(QCoreApplication::translate("cli::CommandLine",
+                                                   "--contrast と --pick は一緒に使えません"));
+    if (!contrastAsked && !contrastOnly.isEmpty())
+        return failure(
+            QCoreApplication::translate("cli::CommandLine", "%1 は %2 と一緒にだけ使えます")
+                .arg(contrastOnly, QStringLiteral("--contrast")));
+    if (!pickAsked && !pickOnly.isEmpty())
+        return failure(
+            QCoreApplication::translate("cli::CommandLine", "%1 は %2 と一緒にだけ使えます")
+                .arg(pickOnly, QStringLiteral("--pick")));
+    if (contrastAsked) {
+        const bool fromInput = operands == QStringList{QStringLiteral("-")};
+        if (!fromInput && operands.size() != 2) {
+            if (operands.size() > 2)
+                return failure(QCoreApplication::translate("cli::CommandLine", "余分な引数 %1")
+                                   .arg(operands[2]));
+            return failure(QCoreApplication::translate(
+                "cli::CommandLine", "--contrast には文字色と背景色、または - が必要です"));
+        }
+        command.mode = Mode::Contrast;
+        command.colours = operands;
+        return {command, {}};
+    }
+    if (!operands.isEmpty())
+        return failure(
+            QCoreApplication::translate("cli::CommandLine", "余分な引数 %1").arg(operands[0]));
+    command.mode = pickAsked ? Mode::Pick : Mode::Window;
+    return {command, {}};
+}
+
+QString helpText()
+{
+    //: The whole of --help. Keep the options and the examples as they are; the columns
+    //: may move.
+    return QCoreApplication::translate(
+        "cli::CommandLine",
+        "使い方: pigmora [オプション]\n"
+        "オプションがなければウィンドウを開きます。\n"
+        "\n"
+        "  --contrast 文字色 背景色  二色のコントラストを、ウィンドウのコントラスト行と\n"
+        "                            同じ二行で書きます\n"
+        "  --contrast -              文字色と背景色の組を標準入力から一行に一組ずつ読み、\n"
+        "                            結果を一組一行で書きます（空行と # の行は飛ばします）\n"
+        "    --size PT               文字の大きさ（ポイント、既定 12）\n"
+        "    --bold                  太字\n"
+        "    --json                  結果を JSON で書きます（一組一行）\n"
+        "  --pick                    スポイトだけを開き、取った画素の色を書きます\n"
+        "    --format 形式           hex（既定、#RRGGBB）、rgb、hsl、oklch\n"
+        "    --copy                  色をクリップボードにも置き、ほかのプログラムが\n"
+        "                            クリップボードを取るまで保ちます\n"
+        "  --help                    この説明を書きます\n"
+        "  --version                 版を書きます\n"
+        "\n"
+        "色は CSS の書き方で: 777777、#777、rgb(119 119 119)、white、oklch(60% 0.1 250)。\n"
+        "\n"
+        "終了ステータス:\n"
+        "  --contrast  0 AA に合格、1 不合格、2 引数か行の誤り\n"
+        "  --pick      0 色を取った、1 Esc で取らずに終えた、2 画面を読み取れない\n"
+        "\n"
+        "例:\n"
+        "  pigmora --contrast 777777 white\n"
+        "  pigmora --contrast '#333' 'rgb(250 250 250)' --size 18 --json\n"
+        "  printf '777 white\\n#000 #fff\\n' | pigmora --contrast -\n"
+        "  pigmora --pick --format oklch --copy\n");
+}
+
+QString usageText()
+{
+    return QCoreApplication::translate(
+        "cli::CommandLine",
+        "使い方: pigmora [--contrast 文字色 背景色 [--size PT] [--bold] [--json]]\n"
+        "        pigmora [--pick [--format hex|rgb|hsl|oklch] [--copy]]\n"
+        "詳しくは pigmora --help\n");
+}
+
+QString versionText()
+{
+    return QStringLiteral("pigmora " PIGMORA_VERSION "\n");
+}
+
+} // namespace cli

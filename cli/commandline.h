@@ -1,0 +1,74 @@
+#pragma once
+
+#include "contrast/contrast.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cli {
+
+// What the program was asked to do by its arguments.
+enum class Mode
+{
+    // No option of the tool's: the main window, as ever.
+    Window,
+    Help,
+    Version,
+    // --contrast TEXT BACKGROUND, or --contrast - (pairs on standard input).
+    Contrast,
+    // --pick: the dropper alone.
+    Pick,
+    // The copy of the program that keeps a picked colour on the clipboard (started by
+    // --pick --copy, never by a user).
+    HoldClipboard,
+};
+
+enum class PickFormat
+{
+    Hex,
+    Rgb,
+    Hsl,
+    Oklch
+};
+
+struct Command
+{
+    Mode mode = Mode::Window;
+    // Contrast: the text and the background colour as given, or "-" alone.
+    QStringList colours;
+    contrast::TextSize size;
+    bool json = false;
+    // Pick.
+    PickFormat format = PickFormat::Hex;
+    bool copy = false;
+    // HoldClipboard: the text to hold.
+    QString heldText;
+
+    bool readsPairs() const { return colours == QStringList{QStringLiteral("-")}; }
+};
+
+struct CommandParse
+{
+    std::optional<Command> command;
+    // What is wrong with the arguments, in the interface's language, when there is no
+    // command.
+    QString error;
+};
+
+// Reads the arguments after the program's name. Qt's own options (-platform NAME,
+// -display NAME, -style NAME, -reverse and the like) are left to Qt and may stand
+// anywhere; any other word is the tool's or a mistake.
+CommandParse parseCommandLine(const QStringList &arguments);
+
+// The name of the option that starts the copy that holds the clipboard.
+inline constexpr char HoldClipboardOption[] = "--hold-clipboard";
+
+// --help: every option, with examples.
+QString helpText();
+// After a usage error: the synopsis and where to read more.
+QString usageText();
+// --version.
+QString versionText();
+
+} // namespace cli

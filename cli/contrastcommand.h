@@ -1,0 +1,48 @@
+#pragma once
+
+#include "contrast/contrast.h"
+
+#include <QString>
+#include <QStringView>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace cli {
+
+struct Command;
+
+// One pair judged as the contrast line judges it: the colours as the eye sees them (a
+// background with alpha over a white page, a text with alpha over the background).
+struct PairResult
+{
+    contrast::Srgb8 text;
+    contrast::Srgb8 background;
+    contrast::Judgement judgement;
+};
+
+// Reads and judges a pair; nothing, with the message naming the colour that was not
+// understood, when either is no colour.
+std::optional<PairResult> judgePair(QStringView text, QStringView background,
+                                    contrast::TextSize size, QString *error);
+
+// The contrast line as the window shows it: its two lines, each ended by a newline.
+QString pairLines(const PairResult &result);
+// One line of the results for standard input: text, background, then the line's two
+// lines, separated by tabs, ended by a newline.
+QString pairRow(const PairResult &result);
+// One JSON object on one line, the same in every language, ended by a newline.
+QString pairJson(const PairResult &result);
+
+// Whether a line of standard input holds no pair: blank, or a comment ("#" followed by a
+// space, a tab, another "#" or nothing; "#777 #FFF" is a pair).
+bool isSkippedLine(QStringView line);
+// The two colours of a line: the words outside parentheses and comments, which must be
+// exactly two ("rgb(119 119 119) white").
+std::optional<std::pair<QStringView, QStringView>> splitPair(QStringView line);
+
+// --contrast: prints the result, or a result a line for "-"; returns the exit status (0
+// every pair passes AA at that size, 1 some pair fails, 2 a bad colour or line).
+int runContrast(const Command &command, std::FILE *in, std::FILE *out, std::FILE *err);
+
+} // namespace cli

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace cli {
+
+struct Command;
+
+// --pick: the dropper with no main window; prints the picked colour (0), nothing after
+// Esc (1), a message when the screens cannot be read (2).
+int runPick(int &argc, char **argv, const Command &command);
+
+// The copy of the program that holds a picked colour on the clipboard.
+int runHoldClipboard(int &argc, char **argv, const Command &command);
+
+} // namespace cli
