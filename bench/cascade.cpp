@@ -5,13 +5,17 @@
 // cascades nested). Each is read against its floor: the same visible updates done by
 // plain Qt widgets with no form runtime and no cascade. Two more cases, for context: the
 // contrast line alone (judging a pair and writing its two lines), and the four proposals
-// its menu works out when it opens (one change there is one opening).
+// its menu works out when it opens (one change there is one opening). And a key typed at
+// the start of the input box when it holds its most, 32,767 characters, all mirrored in
+// the word-wrapping preview: one line of them with no space (key_unbroken) and the same
+// length in words of five letters (key_words). One change there is one key, typing an
+// "x" and taking it back with Backspace in turn.
 //
 //   bench_cascade [--changes N] [--rounds R] [--only CASE]
 //
-// Prints "CASE_ns X" for the cases slider, code, floor_slider, floor_code, contrast_line
-// and proposals: the median over R rounds of the GUI thread's CPU time per change, each
-// round N changes (N / 100 for the proposals). With
+// Prints "CASE_ns X" for the cases slider, code, floor_slider, floor_code, contrast_line,
+// proposals, key_unbroken and key_words: the median over R rounds of the GUI thread's CPU
+// time per change, each round N changes (N / 100 for the proposals and the keys). With
 // --only, runs one round of one case through measuredChanges(), which nothing else calls,
 // so that callgrind can count exactly those changes:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredChanges*'
@@ -23,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,6 +106,39 @@ struct FloorPanel
     }
 };
 
+// The input box at its most, with the cursor at the start, in a main window of its own.
+struct LongLine
+{
+    panel::Form1 form;
+
+    explicit LongLine(bool words)
+    {
+        form.Load();
+        form.Show();
+        QString text;
+        for (int i = 0; i < form.Text1->maxLength() - 1; ++i)
+            text += words && i % 6 == 5 ? QLatin1Char(' ') : QLatin1Char('x');
+        form.Text1->setText(text);
+        form.Text1->setFocus();
+        form.Text1->setCursorPosition(0);
+    }
+
+    // Types an "x", or takes back the one typed before.
+    void key()
+    {
+        m_typed = !m_typed;
+        const int code = m_typed ? Qt::Key_X : Qt::Key_Backspace;
+        const QString typed = m_typed ? QStringLiteral("x") : QString();
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, typed);
+        QApplication::sendEvent(form.Text1, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, typed);
+        QApplication::sendEvent(form.Text1, &release);
+    }
+
+private:
+    bool m_typed = false;
+};
+
 double threadCpuNs()
 {
     timespec ts{};
@@ -125,7 +163,8 @@ double median(std::vector<double> v)
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: bench_cascade [--changes N] [--rounds R] "
-                         "[--only slider|code|floor_slider|floor_code|contrast_line|proposals]\n");
+                         "[--only slider|code|floor_slider|floor_code|contrast_line|proposals|"
+                         "key_unbroken|key_words]\n");
     std::exit(2);
 }
 
@@ -168,6 +207,9 @@ int main(int argc, char *argv[])
     floor.window.show();
     QApplication::processEvents();
 
+    LongLine unbroken(false), words(true);
+    QApplication::processEvents();
+
     const std::vector<QString> codes = makeCodes();
     std::map<std::string, Step> steps;
     steps["slider"] = [&](int i) { (void)form.HScroll1->setValue(sliderValue(i)); };
@@ -203,32 +245,42 @@ int main(int argc, char *argv[])
         }
     };
 
-    const char *order[] = {"slider",     "code",          "floor_slider",
-                           "floor_code", "contrast_line", "proposals"};
-    // An opening of the menu costs far more than a change; fewer of them keep the round
-    // short.
+    steps["key_unbroken"] = [&](int) { unbroken.key(); };
+    steps["key_words"] = [&](int) { words.key(); };
+
+    const char *order[] = {"slider",        "code",      "floor_slider", "floor_code",
+                           "contrast_line", "proposals", "key_unbroken", "key_words"};
+    // An opening of the menu and a key in the longest line cost far more than a change;
+    // fewer of them keep the round short. The keys come in pairs, a type and its
+    // Backspace, so that every round starts from the same text.
+    const auto isKey = [](const std::string &name) { return name.rfind("key_", 0) == 0; };
     auto countOf = [&](const std::string &name) {
-        return name == "proposals" ? std::max(1, changes / 100) : changes;
+        if (name == "proposals")
+            return std::max(1, changes / 100);
+        if (isKey(name))
+            return std::max(2, changes / 100 / 2 * 2);
+        return changes;
     };
     if (!only.empty() && !steps.count(only))
         usage();
 
     int next = 0;
-    auto warmUp = [&](const Step &step) {
-        for (int i = 0; i < 512; ++i)
-            step(next++);
+    auto warmUp = [&](const std::string &name) {
+        const int count = isKey(name) ? countOf(name) : 512;
+        for (int i = 0; i < count; ++i)
+            steps[name](next++);
         QApplication::processEvents();
     };
 
     if (!only.empty()) {
-        warmUp(steps[only]);
+        warmUp(only);
         measuredChanges(steps[only], next, countOf(only));
         return 0;
     }
 
     std::map<std::string, std::vector<double>> perChange;
     for (const char *name : order)
-        warmUp(steps[name]);
+        warmUp(name);
     // The cases take turns round by round, so that any drift of the machine falls on
     // all of them alike. Painting happens between rounds, outside the timing.
     for (int round = 0; round < rounds; ++round) {

@@ -8,8 +8,9 @@
 # Start-up and memory: runs of the tool and of the floor program alternate, so that any
 # drift of the machine falls on both; each figure is the median of its runs. Every run
 # is watched from the X server by bench_startwatch. Cascades: bench_cascade, offscreen,
-# CPU time per change, plus an instruction count under callgrind. Dropper: bench_dropper
-# on a 1920x1080 and a 3840x2160 screen.
+# CPU time per change, plus an instruction count under callgrind; and a key typed in the
+# longest line the input box holds. Dropper: bench_dropper on a 1920x1080 and a
+# 3840x2160 screen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${PIGMORA_BENCH_RUNS:-9}
@@ -194,6 +195,13 @@ measure_cascade() {
       "$(fmt "$(calc "${ns[contrast_line]} / 1000")" %.1f)" "-" "-" "-" "-"
   row "  context: the four proposals, when the menu opens (ms CPU)" \
       "$(fmt "$(calc "${ns[proposals]} / 1000000")" %.2f)" "-" "-" "-" "-"
+  # A key at the start of a full input box, mirrored into the preview: the box holding
+  # one line with no space, read against the same length in words as its floor.
+  t=$(calc "${ns[key_unbroken]} / 1000000")
+  f=$(calc "${ns[key_words]} / 1000000")
+  row "one key before 32,767 characters with no space (ms CPU; floor: in words)" \
+      "$(fmt "$t" %.2f)" "$(fmt "$f" %.2f)" "$(fmt "$(calc "$t / $f")" %.2f)" "<= 20 ms" \
+      "$(yesno "$(calc "$t <= 20")")"
 }
 
 # The screen dropper: from the click on its button to the overlay's first frame with the

@@ -11,10 +11,14 @@ double relativeLuminance(Srgb8 colour);
 // It does not matter which of the two is the text.
 double contrastRatio(Srgb8 a, Srgb8 b);
 
-// The ratio as it is shown: cut to two decimals, never rounded up, so that a shown 4.50
-// always means the pair really reaches 4.5. The same in whole hundredths (447 for 4.478).
-double ratioCutToHundredths(double ratio);
-int ratioInHundredths(double ratio);
+// The ratio as it is shown, in whole hundredths: cut, never rounded up (447 for 4.478),
+// so that a shown 4.50 always means the pair really reaches 4.5. It is the floor of the
+// exact ratio, not of the double above: a pair a trillionth below 4.5 shows 4.49.
+int ratioInHundredths(Srgb8 a, Srgb8 b);
+
+// Whether a ratio of so many hundredths reaches a least ratio that is a whole number of
+// hundredths, as every WCAG level is: then the cut loses nothing the verdict needs.
+bool reaches(int hundredths, double minimum);
 
 // APCA-W3 lightness contrast Lc (0.0.98G-4g), signed: positive for dark text on a light
 // background, negative for light text on a dark one. Text and background are not
@@ -52,10 +56,12 @@ ApcaUse apcaUseFor(TextSize size);
 double apcaMinimum(ApcaUse use);
 
 // Everything the contrast line shows for one pair and one text size. Every verdict is
-// taken on the exact value, not on the shown one.
+// taken on the exact value, not on the shown one; for the WCAG levels the two agree, as
+// their thresholds are whole hundredths.
 struct Judgement
 {
     double ratio = 1;
+    int hundredths = 100;
     bool largeText = false;
     bool meetsAA = false;
     bool meetsAAA = false;

@@ -22,9 +22,9 @@ std::optional<Proposal> walk(const Oklch &start, Srgb8 other, double minimumRati
     for (int steps = 1;; ++steps) {
         const double L = lightnessAfter(start.L, direction, steps);
         const Srgb8 colour = srgb8AtLightness(L, start.C, start.h);
-        const double ratio = contrastRatio(colour, other);
-        if (ratio >= minimumRatio)
-            return Proposal{colour, ratio, direction, steps};
+        const int hundredths = ratioInHundredths(colour, other);
+        if (reaches(hundredths, minimumRatio))
+            return Proposal{colour, contrastRatio(colour, other), hundredths, direction, steps};
         // Black or white was the last step there is.
         if (L == 0.0 || L == 1.0)
             return std::nullopt;
@@ -43,9 +43,9 @@ Srgb8 lightnessStep(Srgb8 current, Direction direction, int steps)
 
 std::optional<Proposal> nearestPassingColour(Srgb8 current, Srgb8 other, double minimumRatio)
 {
-    const double now = contrastRatio(current, other);
-    if (now >= minimumRatio)
-        return Proposal{current, now, Direction::Darker, 0};
+    const int now = ratioInHundredths(current, other);
+    if (reaches(now, minimumRatio))
+        return Proposal{current, contrastRatio(current, other), now, Direction::Darker, 0};
 
     const Oklab here = oklabFromSrgb8(current);
     const Oklch start = toOklch(here);

@@ -28,6 +28,8 @@ struct Proposal
 {
     Srgb8 colour;
     double ratio = 1;
+    // The ratio as shown, which the pass is judged on.
+    int hundredths = 100;
     Direction direction = Direction::Darker;
     // Steps from the current colour; 0 when the current colour already passes.
     int steps = 0;
@@ -37,7 +39,8 @@ struct Proposal
 // steps x LightnessStep, held at black or white once the walk reaches it.
 Srgb8 lightnessStep(Srgb8 current, Direction direction, int steps);
 
-// The proposal, or nothing when neither black nor white at this hue reaches the ratio.
+// The proposal, or nothing when neither black nor white at this hue reaches the ratio, a
+// whole number of hundredths (as every WCAG level is).
 std::optional<Proposal> nearestPassingColour(Srgb8 current, Srgb8 other, double minimumRatio);
 
 } // namespace contrast

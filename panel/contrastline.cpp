@@ -80,9 +80,8 @@ QString code(Srgb8 c)
 // The ratio as shown: cut to two decimals, never rounded up. Written out by hand: this
 // runs on every step of a drag, and a general number format costs more than the rest
 // of the line together.
-QString ratioText(double ratio)
+QString ratioText(int h)
 {
-    const int h = contrast::ratioInHundredths(ratio);
     const char digits[] = {'.', char('0' + h / 10 % 10), char('0' + h % 10)};
     return QString::number(h / 100) + QLatin1String(digits, 3);
 }
@@ -169,19 +168,14 @@ void ContrastLine::showPair(Srgb8 text, Srgb8 background, contrast::TextSize siz
     m_size = size;
     const contrast::Judgement j = contrast::judge(text, background, size);
     // Lc is cut towards zero as the ratio is, so a shown 75 has reached 75.
-    const Shown shown{contrast::ratioInHundredths(j.ratio),
-                      j.meetsAA,
-                      j.meetsAAA,
-                      int(std::trunc(j.lc)),
-                      int(j.lcMinimum),
-                      j.meetsApca,
-                      j.largeText};
+    const Shown shown{j.hundredths,     j.meetsAA,   j.meetsAAA, int(std::trunc(j.lc)),
+                      int(j.lcMinimum), j.meetsApca, j.largeText};
     // During a drag many steps change no figure; what is shown then stays as it is.
     if (shown == m_shown)
         return;
     m_shown = shown;
 
-    const QString ratio = ratioText(j.ratio);
+    const QString ratio = ratioText(j.hundredths);
     const QString lc = QString::number(shown.lc);
     const QString minimum = QString::number(shown.lcMinimum);
     const QString &textSize = j.largeText ? texts().largeText : texts().normalText;
@@ -252,7 +246,7 @@ void ContrastLine::addProposal(Side side, WcagLevel level)
     } else {
         const QString proposed = code(p->colour);
         entry = passMenu->addAction(
-            ProposalEntry.arg(sideName, levelName(level), proposed, ratioText(p->ratio)));
+            ProposalEntry.arg(sideName, levelName(level), proposed, ratioText(p->hundredths)));
         connect(entry, &QAction::triggered, this,
                 [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });
     }

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBoundaryFinder>
 
 namespace platform {
 
@@ -47,6 +48,31 @@ qsizetype indexOfPosition(const QString &text, qsizetype pos)
     return i;
 }
 
+// Qt wraps a line at words when it can and anywhere when it cannot; to find that it
+// cannot, it measures the whole run of text up to the next place a line may break, again
+// for every line of it. A run with no such place, a long line of one letter typed without
+// a space, then costs in proportion to its length squared: 32,767 of them took about
+// 100 ms for each key. Wrapping anywhere costs in proportion to the length and shows such
+// a run as wrapping at words does, every line filled to the edge. The wrapping is the
+// document's, one for all its lines, so the words of a text holding such a run wrap
+// anywhere too; runs up to this length cost a few milliseconds at the most.
+constexpr qsizetype LongestRunWrappedAtWords = 1000;
+
+// Whether the document's text holds a run longer than that with no place to break a line
+// in, as Qt's own line breaking finds the places (between ideographs, after spaces).
+bool holdsALongUnbrokenRun(const QString &shown)
+{
+    if (shown.size() <= LongestRunWrappedAtWords)
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, shown);
+    for (qsizetype last = 0, at = finder.toNextBoundary(); at != -1;
+         last = at, at = finder.toNextBoundary()) {
+        if (at - last > LongestRunWrappedAtWords)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)
@@ -63,11 +89,19 @@ void MultiLineTextBox::setText(const QString &text)
         return;
     m_text = cut;
     m_shown = shownAs(cut);
+    // A change of the wrapping lays out what the document holds then: wrapping anywhere
+    // is taken before the new text comes in, wrapping at words only once the long run has
+    // gone, so that no long run is ever laid out at words.
+    const bool anywhere = holdsALongUnbrokenRun(m_shown);
+    if (anywhere)
+        wrapAnywhere(true);
     // The document now shows m_shown, so documentChanged finds nothing new in it.
     setPlainText(cut);
     // Should Qt's document take a character in another way than expected, what it holds
     // is what the next edit is measured against.
     m_shown = document()->toRawText();
+    if (!anywhere)
+        wrapAnywhere(false);
     // setPlainText leaves the cursor at the start; put it at the end, where the
     // user's typing in the mirrored box happens.
     moveCursor(QTextCursor::End);
@@ -100,7 +134,17 @@ void MultiLineTextBox::documentChanged()
              fromShown(QStringView(now).sliced(head, now.size() - head - tail)) +
              m_text.sliced(tailStart);
     m_shown = std::move(now);
+    // The edit is laid out already; a run that it made long grew by one key or one paste.
+    wrapAnywhere(holdsALongUnbrokenRun(m_shown));
     Q_EMIT Change();
+}
+
+void MultiLineTextBox::wrapAnywhere(bool anywhere)
+{
+    const QTextOption::WrapMode mode =
+        anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
 }
 
 qsizetype MultiLineTextBox::room() const

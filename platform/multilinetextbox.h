@@ -16,6 +16,10 @@ namespace platform {
 // paragraph break in it, and toPlainText turns no-break spaces into spaces), so the
 // box keeps the text itself and carries each edit of the document over into it; what
 // the user did not touch stays as it was assigned.
+//
+// The box wraps its lines at words, or anywhere in a word too long for a line; a text
+// with a run of more than a thousand characters and no place to break a line in is
+// wrapped anywhere throughout, which Qt does in a time in proportion to the text.
 class MultiLineTextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -45,6 +49,7 @@ protected:
 
 private:
     void documentChanged();
+    void wrapAnywhere(bool anywhere);
     // How many more characters fit, once the selection is replaced.
     qsizetype room() const;
 

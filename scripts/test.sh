@@ -28,13 +28,13 @@ if [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
 fi
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)" </dev/null
 
-# The settings reader and the screenshot PNG decoder are fuzzed for a bounded time each in
-# a clang build of their own; a crash or a sanitizer report fails the run. New inputs go to
-# scratch corpora, not the repo's.
+# The settings reader, the screenshot PNG decoder and the CSS colour reader are fuzzed for a
+# bounded time each in a clang build of their own; a crash or a sanitizer report fails the
+# run. New inputs go to scratch corpora, not the repo's.
 fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
       -DPIGMORA_FUZZ=ON >/dev/null
-cmake --build "$fuzz" --target fuzz_settingsreader fuzz_pngdecoder
+cmake --build "$fuzz" --target fuzz_settingsreader fuzz_pngdecoder fuzz_csscolour
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # fuzz WHAT TARGET SEEDS: runs one fuzz target for 30 seconds.
@@ -51,3 +51,4 @@ fuzz() {
 }
 fuzz "settings reader" "$fuzz/tests/settings/fuzz_settingsreader" "$root/tests/settings/fuzz-corpus"
 fuzz "screenshot PNG decoder" "$fuzz/tests/platform/fuzz_pngdecoder" "$root/tests/platform/fuzz-corpus"
+fuzz "CSS colour reader" "$fuzz/tests/css/fuzz_csscolour" "$root/tests/css/fuzz-corpus"

@@ -1,14 +1,17 @@
 #include "settings/fileaccess.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +57,40 @@ private:
     int m_fd;
 };
 
+// While this lives, a write past the limit on file sizes (ulimit -f) fails with EFBIG,
+// which the save reports and undoes as any failed write, instead of raising SIGXFSZ,
+// whose default action ends the program then and there: a temporary file left behind,
+// or a file rewritten in place half new and half old, and no word to the user. It is
+// ignored for the save only, the code that writes the tool's one file and checks every
+// write, and the previous action comes back afterwards: an ignored signal stays ignored
+// across exec, and the programs the tool starts (the MEMO editor) keep the default.
+class FileSizeSignalIgnored
+{
+public:
+    FileSizeSignalIgnored()
+    {
+        struct sigaction ignore
+        {
+        };
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_changed = ::sigaction(SIGXFSZ, &ignore, &m_previous) == 0;
+    }
+    ~FileSizeSignalIgnored()
+    {
+        if (m_changed)
+            ::sigaction(SIGXFSZ, &m_previous, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored &) = delete;
+    FileSizeSignalIgnored &operator=(const FileSizeSignalIgnored &) = delete;
+
+private:
+    struct sigaction m_previous
+    {
+    };
+    bool m_changed = false;
+};
+
 QByteArray directoryOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -64,15 +101,29 @@ QByteArray directoryOf(const QByteArray &path)
     return path.left(slash);
 }
 
+// A save's temporary file is named after the file it replaces, in its directory:
+// ".pigmora.ini.saving-" and six random letters or digits. The dot hides it, the word says
+// what it is, and no person names a file so; only names of exactly this form are ever
+// removed (removeStaleTemporaries), so no file of the user's can be taken for one.
+constexpr char TemporaryWord[] = ".saving-";
+constexpr int TemporaryLetters = 6;
+
+// The start of a temporary file's name for target, without its directory.
+QByteArray temporaryPrefix(const QByteArray &target)
+{
+    return '.' + target.mid(target.lastIndexOf('/') + 1) + TemporaryWord;
+}
+
 // A new file beside target, created exclusively so that nothing already there is
-// touched. Its name ends in random letters, never in ".ini".
+// touched.
 int createBeside(const QByteArray &target, QByteArray *tempName)
 {
     static constexpr char Letters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray directory = target.left(target.lastIndexOf('/') + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = target + '.';
-        for (int i = 0; i < 6; ++i)
+        QByteArray name = directory + temporaryPrefix(target);
+        for (int i = 0; i < TemporaryLetters; ++i)
             name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
@@ -140,6 +191,29 @@ std::optional<QByteArray> readAllAt(int fd, qsizetype size)
 // rewritten in place, since its old contents could not be kept to put them back.
 constexpr off_t MaxInPlaceBytes = 1024 * 1024;
 
+// Takes the lock that a rewrite in place holds on the file, so that two instances
+// saving at once take turns instead of cutting the file to each other's lengths. The
+// other's rewrite takes milliseconds; one that holds the lock for longer is stuck (a
+// stopped process, a hung network share), and the save fails with a message rather
+// than keep the user waiting. A file system that keeps no locks is rewritten unlocked,
+// as before: refusing every save there would be worse than the rare race.
+std::optional<FileError> lockForRewrite(int fd)
+{
+    const QDeadlineTimer deadline(LockWaitMilliseconds);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return std::nullopt;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return std::nullopt;
+        if (deadline.hasExpired())
+            return FileError{FileError::Kind::Locked, EWOULDBLOCK};
+        const struct timespec pause = {0, 10 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 // Rewrites the file at target in place, for a directory that takes no new file. The
 // old contents are kept first; if any step fails, they are written back, so that the
 // file is as it was unless the machine itself stops in the middle.
@@ -153,6 +227,12 @@ std::optional<FileError> writeInPlace(const QByteArray &target, QByteArrayView d
         return systemError(errno);
     if (!S_ISREG(st.st_mode))
         return notRegular();
+    // Held until the descriptor is closed, when the new contents are on the disk.
+    if (const auto failure = lockForRewrite(fd.get()))
+        return failure;
+    // Another save may have rewritten the file while this one waited.
+    if (::fstat(fd.get(), &st) != 0)
+        return systemError(errno);
     if (st.st_size > MaxInPlaceBytes)
         return systemError(EFBIG);
     const std::optional<QByteArray> old = readAllAt(fd.get(), qsizetype(st.st_size));
@@ -165,7 +245,14 @@ std::optional<FileError> writeInPlace(const QByteArray &target, QByteArrayView d
         (void)::fsync(fd.get());
         return systemError(error);
     };
-    if (!writeAllAt(fd.get(), data))
+    // One write covers the whole old file: past the new lines, whatever is left of the
+    // old ones is overwritten with line ends. The reader takes ten lines and looks no
+    // further, so a kill between this write and the cut below leaves the new panel
+    // followed by empty lines, never the new lines followed by the end of the old ones.
+    QByteArray padded = data.toByteArray();
+    if (padded.size() < old->size())
+        padded.append(old->size() - padded.size(), '\n');
+    if (!writeAllAt(fd.get(), padded))
         return putBack(errno);
     if (::ftruncate(fd.get(), off_t(data.size())) != 0)
         return putBack(errno);
@@ -182,20 +269,21 @@ bool isTemporaryLetter(char c)
 }
 
 // Removes the files that saves killed in the middle left beside target: regular files
-// of this process's user named like createBeside's, not touched for longer than any
-// save takes, so that a save still running in another instance keeps its file.
+// of this process's user named exactly as createBeside names them, not touched for longer
+// than any save takes, so that a save still running in another instance keeps its file.
+// Files named as this program named them before (the file's name, a dot and six letters)
+// are left alone: they cannot be told from a user's own "pigmora.ini.backup".
 void removeStaleTemporaries(const QByteArray &target)
 {
     const QByteArray directory = directoryOf(target);
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray prefix = target.mid(slash + 1) + '.';
+    const QByteArray prefix = temporaryPrefix(target);
     DIR *dir = ::opendir(directory.constData());
     if (!dir)
         return;
     const time_t now = ::time(nullptr);
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+        if (name.size() != prefix.size() + TemporaryLetters || !name.startsWith(prefix))
             continue;
         if (!std::all_of(name.begin() + prefix.size(), name.end(), isTemporaryLetter))
             continue;
@@ -275,6 +363,7 @@ std::optional<QByteArray> readRegularFile(const QString &path, qsizetype maxByte
 
 std::optional<FileError> replaceFile(const QString &path, QByteArrayView data)
 {
+    const FileSizeSignalIgnored fileSizeChecked;
     QByteArray target = QFile::encodeName(path);
     struct stat st;
     bool replacing = false;

@@ -16,6 +16,8 @@ struct FileError
         NotRegularFile,
         // The system refused a step; error holds its errno.
         System,
+        // Another save rewriting the file in place held it locked for LockWaitMilliseconds.
+        Locked,
     };
     Kind kind = Kind::System;
     int error = 0;
@@ -38,18 +40,26 @@ std::optional<QByteArray> readRegularFile(const QString &path, qsizetype maxByte
 // takes milliseconds; a file this old belongs to no save still running.
 inline constexpr int StaleTemporaryAge = 15 * 60;
 
+// How long a rewrite in place waits for another one to let go of the file.
+inline constexpr int LockWaitMilliseconds = 3000;
+
 // Replaces the file at path with data so that at every instant the path holds the old
-// file or the new one, whole: the data goes into a new file beside the old one, which is
-// flushed to the disk, given the old file's owner and mode, and then renamed over it. A
+// file or the new one, whole: the data goes into a new file beside the old one (named
+// ".pigmora.ini.saving-" and six random letters or digits, after the file it replaces),
+// which is flushed to the disk, given the old file's owner and mode, and then renamed over it. A
 // link is followed and the file it points to is replaced; the link stays a link. Only a
 // regular file that may be written, or nothing, is replaced; on failure the old file is
 // left as it was and no new file remains.
 //
 // Where the directory takes no new file but the file may be written, the file is
-// rewritten in place instead: every write checked, the file flushed to the disk, and
-// the old contents put back when a step fails.
+// rewritten in place instead: locked against another save doing the same (waiting for
+// it at most LockWaitMilliseconds), every write checked, the file flushed to the disk,
+// and the old contents put back when a step fails.
 //
-// After a save, the stale left-overs of earlier saves (see StaleTemporaryAge) are removed.
+// A write past the limit on file sizes (ulimit -f) fails the save as any failed write.
+//
+// After a save, the stale left-overs of earlier saves (see StaleTemporaryAge), and nothing
+// but files of exactly their name's form, are removed.
 std::optional<FileError> replaceFile(const QString &path, QByteArrayView data);
 
 } // namespace settings

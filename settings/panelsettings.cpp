@@ -76,6 +76,8 @@ QString reasonFor(const FileError &failure)
         return SaveMessages::tr("%1 が通常のファイルではありません（フォルダ、名前付きパイプ、"
                                 "デバイス、リンク先のないリンクなど）。")
             .arg(SettingsFileName);
+    if (failure.kind == FileError::Kind::Locked)
+        return SaveMessages::tr("ほかのプログラムが %1 を書き込み中です。").arg(SettingsFileName);
     switch (failure.error) {
     case ENOSPC:
         return SaveMessages::tr("ディスクの空き容量が足りません。");

@@ -18,7 +18,9 @@ unset PIGMORA_XVFB_FOREIGN_SEGMENTS
 # PIGMORA_XVFB_NO_SHM=1: a server without MIT-SHM, as a remote display is.
 shm=+extension
 [ "${PIGMORA_XVFB_NO_SHM:-}" = 1 ] && shm=-extension
-xvfb=(Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset "$shm" MIT-SHM)
+# PIGMORA_XVFB_DEPTH=16 (or 30): a root window of another depth than 24.
+depth=${PIGMORA_XVFB_DEPTH:-24}
+xvfb=(Xvfb -displayfd 3 -screen 0 "${geometry}x${depth}" -nolisten tcp -noreset "$shm" MIT-SHM)
 if [ -n "$segments" ]; then
   idfile=$(mktemp)
   bytes=$(( ${geometry%x*} * ${geometry#*x} * 4 ))

@@ -3,7 +3,8 @@
 #include "panel/form1.h"
 #include "platform/colourvalue.h"
 #include "platform/messagebox.h"
-#include "platform/waylandsession.h"
+#include "platform/screen/screenaccess.h"
+#include "platform/screen/waylandsession.h"
 #include "tools/frozenscreen.h"
 #include "tools/pickcode.h"
 #include "tools/pixelmapping.h"
@@ -90,10 +91,11 @@ void Form3::showScreens()
     // Each window covers its screen's every device pixel, and the window system paints
     // the frozen screens the moment it maps the windows, so the overlay's first frame
     // does not wait for this program's first paint of each one.
+    platform::ScreenAccess &access = platform::ScreenAccess::forSession();
     for (int i = 0; i < m_views.size(); ++i) {
         QWidget *window = windowOf(i);
-        platform::placeOnDevicePixels(window, m_screens[i]);
-        if (platform::showAsBackground(window, m_screens[i])) {
+        access.placeOnDevicePixels(window, m_screens[i]);
+        if (access.showAsBackground(window, m_screens[i])) {
             window->setAttribute(Qt::WA_PaintOnScreen);
             m_views[i]->leavePaintingToWindowSystem();
         }
@@ -148,12 +150,13 @@ void Form3::Start(panel::Form1 &form1)
     // the capture waits until the window manager has taken its frame away and a
     // compositor has repainted where it was. The overlay is not mapped yet, and so is
     // not in the image either.
-    platform::hideFromScreen(&form1, [&form1] { form1.Hide(); });
-    // Where the screens come from the desktop portal, the overlay and its windows are
-    // made while it takes the shot: once the shot is there, they only take its images.
+    platform::ScreenAccess &access = platform::ScreenAccess::forSession();
+    access.hideFromScreen(&form1, [&form1] { form1.Hide(); });
+    // Where another program takes the shot (the desktop portal), the overlay and its
+    // windows are made while it does: once the shot is there, they only take its images.
     std::unique_ptr<Form3> prepared;
     std::optional<platform::ScreenShot> screens =
-        platform::captureScreens([&] { prepared.reset(prepare(form1)); });
+        access.frozenScreens([&] { prepared.reset(prepare(form1)); });
     if (!screens) {
         prepared.reset();
         form1.Show();
@@ -193,7 +196,8 @@ void Form3::startAtPointer()
         nativeRects.append(screen.nativeRect());
     // The window system's own pointer position keeps the odd device pixels of a scaled
     // screen; the logical one is the fallback.
-    if (const std::optional<QPoint> native = platform::nativePointerPosition()) {
+    if (const std::optional<QPoint> native =
+            platform::ScreenAccess::forSession().nativePointerPosition()) {
         const int screen = screenAt(nativeRects, *native);
         if (screen >= 0) {
             setTarget(screen, *native - m_screens[screen].nativeOrigin);
@@ -237,7 +241,7 @@ void Form3::moveTarget(QPoint step)
     if (to < 0)
         return;
     setTarget(to, native - m_screens[to].nativeOrigin);
-    if (platform::moveNativePointer(native))
+    if (platform::ScreenAccess::forSession().moveNativePointer(native))
         m_pendingWarps.append(native);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/form.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/capturedscreen.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,6 +1,7 @@
 #include "tools/frozenscreen.h"
 
-#include "platform/waylandsession.h"
+#include "platform/screen/screenaccess.h"
+#include "platform/screen/waylandsession.h"
 #include "tools/loupe.h"
 #include "tools/loupewindow.h"
 #include "tools/pixelmapping.h"
@@ -59,7 +60,7 @@ void FrozenScreen::showEvent(QShowEvent *event)
     // does so beside other top-level views) needs the frozen screen as that window's
     // background too: otherwise nothing repaints where the loupe was.
     if (m_byWindowSystem && !isWindow() && windowHandle())
-        platform::showAsBackground(this, m_screen);
+        platform::ScreenAccess::forSession().showAsBackground(this, m_screen);
     if (window && window != m_watched) {
         if (m_watched)
             m_watched->removeEventFilter(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screenaccess.h"
+#include "platform/screen/capturedscreen.h"
 
 #include <QPointer>
 #include <QWidget>

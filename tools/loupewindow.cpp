@@ -1,6 +1,6 @@
 #include "tools/loupewindow.h"
 
-#include "platform/screenaccess.h"
+#include "platform/screen/screenaccess.h"
 #include "tools/loupe.h"
 
 #include <QPainter>
@@ -36,7 +36,7 @@ void LoupeWindow::showAt(QPoint topLeft, QPoint pixel, const QString &caption)
         QPainter painter(&first);
         Loupe::paint(painter, rect(), m_image, m_pixel, m_caption);
         painter.end();
-        platform::showImageAsBackground(this, first);
+        platform::ScreenAccess::forSession().showImageAsBackground(this, first);
         show();
     } else if (changed) {
         update();

@@ -319,6 +319,10 @@
         <translation>%1 is not a regular file (it is a folder, a named pipe, a device, a broken link or the like).</translation>
     </message>
     <message>
+        <source>ほかのプログラムが %1 を書き込み中です。</source>
+        <translation>Another program is writing %1.</translation>
+    </message>
+    <message>
         <source>ディスクの空き容量が足りません。</source>
         <translation>There is not enough free space on the disk.</translation>
     </message>

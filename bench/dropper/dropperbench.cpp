@@ -6,7 +6,7 @@
 // run, alternating. Run under an X server (bench/dropper/run.sh).
 #include "panel/form1.h"
 #include "platform/designfont.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/screenaccess.h"
 #include "tools/form3.h"
 #include "tools/loupewindow.h"
 
@@ -140,7 +140,8 @@ int main(int argc, char **argv)
         const double floor = floorGrab();
 
         t.start();
-        const std::optional<platform::ScreenShot> shot = platform::captureScreens();
+        const std::optional<platform::ScreenShot> shot =
+            platform::ScreenAccess::forSession().frozenScreens();
         const double capture = msSince(t);
         if (!shot)
             return 1;

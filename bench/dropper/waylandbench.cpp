@@ -8,9 +8,9 @@
 //   session.sh test bench_dropper_wayland [runs] [--rows]
 #include "panel/form1.h"
 #include "platform/designfont.h"
-#include "platform/portalrequest.h"
-#include "platform/portalscreen.h"
-#include "platform/waylandsession.h"
+#include "platform/screen/portalrequest.h"
+#include "platform/screen/portalscreen.h"
+#include "platform/screen/waylandsession.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
 #include "tools/loupewindow.h"
@@ -127,7 +127,7 @@ int main(int argc, char **argv)
             return 1;
         QElapsedTimer read;
         read.start();
-        if (!platform::portalScreenshot())
+        if (!platform::portalScreenshot(platform::screensLayout()))
             return 1;
         const double shot = msSince(read);
 

@@ -1,9 +1,13 @@
 #include "contrast/contrast.h"
+#include "contrast/exactratio.h"
 #include "contrast/oklab.h"
 #include "contrast/srgbrow.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 using namespace contrast;
 
@@ -14,6 +18,10 @@ class ContrastTest : public QObject
 private Q_SLOTS:
     void wcagRatiosAndTheirShownForm_data();
     void wcagRatiosAndTheirShownForm();
+    void theShownRatioIsTheFloorOfTheExactOne_data();
+    void theShownRatioIsTheFloorOfTheExactOne();
+    void pairsNearestToEveryHundredthShowTheExactFloor();
+    void pairsNearestToTheThresholdsShowTheExactFloor();
     void theRatioDoesNotDependOnWhichColourIsText();
     void luminanceOfTheEndsAndOfEachChannel_data();
     void luminanceOfTheEndsAndOfEachChannel();
@@ -35,25 +43,27 @@ void ContrastTest::wcagRatiosAndTheirShownForm_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("background");
     QTest::addColumn<double>("ratio");
-    QTest::addColumn<double>("shown");
+    QTest::addColumn<int>("shown");
     QTest::newRow("black on white") << "000000"
-                                    << "FFFFFF" << 21.0 << 21.0;
+                                    << "FFFFFF" << 21.0 << 2100;
     QTest::newRow("white on black") << "FFFFFF"
-                                    << "000000" << 21.0 << 21.0;
+                                    << "000000" << 21.0 << 2100;
     QTest::newRow("equal colours") << "3366CC"
-                                   << "3366CC" << 1.0 << 1.0;
+                                   << "3366CC" << 1.0 << 100;
     QTest::newRow("equal whites") << "FFFFFF"
-                                  << "FFFFFF" << 1.0 << 1.0;
+                                  << "FFFFFF" << 1.0 << 100;
+    QTest::newRow("equal blacks") << "000000"
+                                  << "000000" << 1.0 << 100;
     QTest::newRow("777777, cut not rounded") << "777777"
-                                             << "FFFFFF" << 4.478089453577214 << 4.47;
+                                             << "FFFFFF" << 4.478089453577214 << 447;
     QTest::newRow("767676") << "767676"
-                            << "FFFFFF" << 4.542224959605253 << 4.54;
+                            << "FFFFFF" << 4.542224959605253 << 454;
     QTest::newRow("999999, cut not rounded") << "999999"
-                                             << "FFFFFF" << 2.849027755287037 << 2.84;
+                                             << "FFFFFF" << 2.849027755287037 << 284;
     QTest::newRow("595959 on white") << "595959"
-                                     << "FFFFFF" << 7.004729208035935 << 7.0;
+                                     << "FFFFFF" << 7.004729208035935 << 700;
     QTest::newRow("pure red on white") << "FF0000"
-                                       << "FFFFFF" << 3.9984767707539985 << 3.99;
+                                       << "FFFFFF" << 3.9984767707539985 << 399;
 }
 
 void ContrastTest::wcagRatiosAndTheirShownForm()
@@ -61,10 +71,213 @@ void ContrastTest::wcagRatiosAndTheirShownForm()
     QFETCH(QString, text);
     QFETCH(QString, background);
     QFETCH(double, ratio);
-    QFETCH(double, shown);
+    QFETCH(int, shown);
     const double r = contrastRatio(srgb(text), srgb(background));
     QVERIFY2(std::abs(r - ratio) < 1e-9, qPrintable(QString::number(r, 'g', 17)));
-    QCOMPARE(ratioCutToHundredths(r), shown);
+    QCOMPARE(ratioInHundredths(srgb(text), srgb(background)), shown);
+    QCOMPARE(exactratio::hundredths(srgb(text), srgb(background), r).value_or(-1), shown);
+}
+
+namespace {
+
+// Whether the library shows the reference's hundredths for a pair, and judges it as
+// those hundredths say, for normal and for large text.
+QString disagreement(Srgb8 a, Srgb8 b)
+{
+    const std::optional<int> exact = exactratio::hundredths(a, b, contrastRatio(a, b));
+    const QString pair = codeOf(a) + QStringLiteral(" on ") + codeOf(b);
+    if (!exact)
+        return pair + QStringLiteral(": the reference cannot decide");
+    const int shown = ratioInHundredths(a, b);
+    const Judgement normal = judge(a, b, {12, 400}), large = judge(a, b, {20, 400});
+    if (shown != *exact || normal.hundredths != *exact || large.hundredths != *exact)
+        return pair + QStringLiteral(": shows %1, exactly %2").arg(shown).arg(*exact);
+    if (normal.meetsAA != (*exact >= 450) || normal.meetsAAA != (*exact >= 700) ||
+        large.meetsAA != (*exact >= 300) || large.meetsAAA != (*exact >= 450))
+        return pair + QStringLiteral(": verdicts other than %1 says").arg(*exact);
+    return {};
+}
+
+// 100 x the ratio worked in doubles, less a hundredth: how far the pair lies from it.
+double offset(Srgb8 a, Srgb8 b, int h)
+{
+    return contrastRatio(a, b) * 100 - h;
+}
+
+Srgb8 colourOf(int rgb)
+{
+    return {rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF};
+}
+
+// Distinct colours spread over the whole cube: an odd multiplier is a bijection modulo
+// 2^24.
+std::vector<int> sampleColours(int count, unsigned multiplier)
+{
+    std::vector<int> colours;
+    for (int i = 0; i < count; ++i)
+        colours.push_back(int((unsigned(i) * multiplier + 12345u) & 0xFFFFFF));
+    return colours;
+}
+
+// Colours sorted by luminance, the luminances apart from the codes: the searches below
+// walk these arrays hundreds of millions of times.
+struct SortedLuminances
+{
+    std::vector<double> values;
+    std::vector<int> rgbs;
+};
+
+SortedLuminances sortedLuminances(const std::vector<int> &colours)
+{
+    std::vector<std::pair<double, int>> list;
+    for (const int rgb : colours)
+        list.push_back({relativeLuminance(colourOf(rgb)), rgb});
+    std::sort(list.begin(), list.end());
+    SortedLuminances sorted;
+    for (const auto &[value, rgb] : list) {
+        sorted.values.push_back(value);
+        sorted.rgbs.push_back(rgb);
+    }
+    return sorted;
+}
+
+} // namespace
+
+void ContrastTest::theShownRatioIsTheFloorOfTheExactOne_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<int>("shown");
+    // A few units in the last place below a hundredth, where the division of doubles
+    // cannot tell the side.
+    QTest::newRow("294DC7 on 9ED9DC, 4.49999999999018") << "294DC7"
+                                                        << "9ED9DC" << 449;
+    QTest::newRow("013740 on 63D2AD, 6.99999999999941") << "013740"
+                                                        << "63D2AD" << 699;
+    QTest::newRow("524C09 on B58E88, 2.99999999999006") << "524C09"
+                                                        << "B58E88" << 299;
+    QTest::newRow("02078B on 7D954F, 4.46999999999856") << "02078B"
+                                                        << "7D954F" << 446;
+    QTest::newRow("8212DB on 89BB09, 6.0e-14 below 3") << "8212DB"
+                                                       << "89BB09" << 299;
+    QTest::newRow("3E2217 on 898CB8, 3.5e-13 below 4.5") << "3E2217"
+                                                         << "898CB8" << 449;
+    // And just above.
+    QTest::newRow("480B1D on BE64DB, 7.9e-14 above 4.5") << "480B1D"
+                                                         << "BE64DB" << 450;
+    QTest::newRow("BE64DB on 480B1D, the other way") << "BE64DB"
+                                                     << "480B1D" << 450;
+    // Ties: the ratio is a whole hundredth exactly.
+    QTest::newRow("white on black") << "FFFFFF"
+                                    << "000000" << 2100;
+    QTest::newRow("equal colours") << "9ED9DC"
+                                   << "9ED9DC" << 100;
+    QTest::newRow("greys of the straight part") << "0A0A0A"
+                                                << "000000" << 106;
+}
+
+void ContrastTest::theShownRatioIsTheFloorOfTheExactOne()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, background);
+    QFETCH(int, shown);
+    QCOMPARE(ratioInHundredths(srgb(text), srgb(background)), shown);
+    const QString wrong = disagreement(srgb(text), srgb(background));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void ContrastTest::pairsNearestToEveryHundredthShowTheExactFloor()
+{
+    // For every hundredth from 1 to 21, the pairs of a sample of 16384 colours that come
+    // nearest to it from below and from above. Along the sorted luminances the darker
+    // colour's target h/100 (L2 + 0.05) - 0.05 only grows, so one walk finds every
+    // target's neighbours.
+    const SortedLuminances sorted = sortedLuminances(sampleColours(16384, 2654435761u));
+    const double *const values = sorted.values.data();
+    const int n = int(sorted.values.size());
+    std::vector<double> scales;
+    for (int j = 0; j < n; ++j)
+        scales.push_back(100 / (values[j] + 0.05));
+    int checked = 0;
+    for (int h = 100; h <= 2100; ++h) {
+        int below[2] = {-1, -1}, above[2] = {-1, -1};
+        double belowGap = 1, aboveGap = 1;
+        int p = 0;
+        for (int j = 0; j < n; ++j) {
+            const double target = h / 100.0 * (values[j] + 0.05) - 0.05;
+            while (p + 1 < n && values[p + 1] <= target)
+                ++p;
+            for (int q = p; q <= p + 1 && q < n; ++q) {
+                const double gap = (values[q] - target) * scales[j];
+                if (gap < 0 && -gap < belowGap) {
+                    belowGap = -gap;
+                    below[0] = q;
+                    below[1] = j;
+                } else if (gap >= 0 && gap < aboveGap) {
+                    aboveGap = gap;
+                    above[0] = q;
+                    above[1] = j;
+                }
+            }
+        }
+        for (const int *pair : {below, above}) {
+            if (pair[0] < 0)
+                continue;
+            const QString wrong =
+                disagreement(colourOf(sorted.rgbs[pair[0]]), colourOf(sorted.rgbs[pair[1]]));
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 3000);
+}
+
+void ContrastTest::pairsNearestToTheThresholdsShowTheExactFloor()
+{
+    // For 3, 4.5 and 7, each of 65536 colours against every one of the 2^24: the lighter
+    // colour's luminance is its red part plus its green and blue part, so for each red
+    // one walk along the 65536 sorted green and blue parts finds the neighbours of every
+    // target. Pairs this near a threshold are ones the doubles alone cannot judge.
+    std::vector<int> greensAndBlues;
+    for (int gb = 0; gb < 65536; ++gb)
+        greensAndBlues.push_back(gb);
+    const SortedLuminances greenBlue = sortedLuminances(greensAndBlues);
+    const SortedLuminances darkers = sortedLuminances(sampleColours(131072, 40503u));
+    const double *const parts = greenBlue.values.data();
+    const double *const values = darkers.values.data();
+    const int partCount = int(greenBlue.values.size()), n = int(darkers.values.size());
+
+    std::vector<std::pair<int, int>> near;
+    double nearest = 1;
+    for (const int h : {300, 450, 700}) {
+        for (int red = 0; red < 256; ++red) {
+            const double redPart = relativeLuminance({red, 0, 0});
+            int p = 0;
+            for (int j = 0; j < n; ++j) {
+                const double target = h / 100.0 * (values[j] + 0.05) - 0.05 - redPart;
+                while (p + 1 < partCount && parts[p + 1] <= target)
+                    ++p;
+                for (int q = p; q <= p + 1 && q < partCount; ++q) {
+                    if (std::abs(parts[q] - target) > 1e-9)
+                        continue;
+                    const std::pair<int, int> pair{red << 16 | greenBlue.rgbs[q], darkers.rgbs[j]};
+                    const double gap =
+                        std::abs(offset(colourOf(pair.first), colourOf(pair.second), h));
+                    if (gap < 1e-6) {
+                        near.push_back(pair);
+                        nearest = std::min(nearest, gap);
+                    }
+                }
+            }
+        }
+    }
+    for (const auto &[lighter, darker] : near) {
+        const QString wrong = disagreement(colourOf(lighter), colourOf(darker));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+    qInfo("%zu pairs, the nearest %g from a threshold", near.size(), nearest);
+    // The search reaches well inside the band where a double's floor is in doubt.
+    QVERIFY2(nearest < 1e-9, qPrintable(QString::number(nearest)));
 }
 
 void ContrastTest::theRatioDoesNotDependOnWhichColourIsText()

@@ -35,6 +35,7 @@ void checkProposal(Srgb8 current, Srgb8 other, double minimum, const Proposal &p
 {
     QVERIFY2(contrastRatio(p.colour, other) >= minimum, qPrintable(codeOf(p.colour)));
     QCOMPARE(p.ratio, contrastRatio(p.colour, other));
+    QCOMPARE(p.hundredths, ratioInHundredths(p.colour, other));
     if (p.steps == 0) {
         QCOMPARE(p.colour, current);
         return;

@@ -5,6 +5,7 @@
 #include "panel/form1.h"
 #include "platform/commandbutton.h"
 #include "platform/label.h"
+#include "support/dropperstart.h"
 #include "support/fontdialoganswer.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
@@ -192,6 +193,14 @@ void ContrastLineTest::typedCodesAreJudged_data()
     QTest::newRow("equal colours") << "abcdef"
                                    << "ABCDEF"
                                    << "1.00:1 AA × AAA ×|Lc 0 × (75) 通常の文字";
+    // A hundred-billionth below 4.5: the line must neither show 4.50 nor pass.
+    QTest::newRow("294DC7 on 9ED9DC") << "294DC7"
+                                      << "9ED9DC"
+                                      << "4.49:1 AA × AAA ×|Lc 55 × (75) 通常の文字";
+    QTest::newRow("480B1D on BE64DB, a hair above 4.5")
+        << "480B1D"
+        << "BE64DB"
+        << "4.50:1 AA ✓ AAA ×|Lc 37 × (75) 通常の文字";
     QTest::newRow("black on 555555") << "000000"
                                      << "555555"
                                      << "2.81:1 AA × AAA ×|Lc 18 × (75) 通常の文字";
@@ -226,8 +235,8 @@ void ContrastLineTest::theLineFollowsEveryStepOfADrag()
         QTest::mouseMove(bar, start + QPoint(dx, 0));
         const contrast::Srgb8 text{form->HScroll4->Value(), form->HScroll5->Value(),
                                    form->HScroll6->Value()};
-        const double ratio = contrast::contrastRatio(text, {255, 255, 255});
-        const QString shown = QString::number(contrast::ratioCutToHundredths(ratio), 'f', 2);
+        const int hundredths = contrast::ratioInHundredths(text, {255, 255, 255});
+        const QString shown = QString::number(hundredths / 100.0, 'f', 2);
         QVERIFY2(
             form->ContrastLine1->ratioLabel->Caption().startsWith(shown + QStringLiteral(":1")),
             qPrintable(lineOf(*form) + QStringLiteral(" at green ") + QString::number(text.green)));
@@ -269,9 +278,8 @@ void ContrastLineTest::aDropperPickIsJudged()
     QVERIFY(QTest::qWaitForWindowExposed(&grey));
     form->move(900, 100);
 
-    QTest::mouseClick(form->Command6, Qt::LeftButton);
-    tools::Form3 *form3 = openDropper();
-    QVERIFY(form3 && QTest::qWaitForWindowExposed(form3));
+    tools::Form3 *form3 = startDropper(*form);
+    QVERIFY(form3);
     tools::FrozenScreen *view = form3->views().value(0);
     QVERIFY(view);
     QTest::mousePress(view->window()->windowHandle(), Qt::LeftButton, {},

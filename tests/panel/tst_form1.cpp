@@ -3,6 +3,7 @@
 #include "panel/form1.h"
 #include "platform/designfont.h"
 #include "platform/twips.h"
+#include "support/messageboxanswer.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/typing.h"
@@ -16,7 +17,8 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <memory>
 
 using panel::Form1;
@@ -48,6 +50,36 @@ void pasteInto(TextBox *box, const QString &text)
 QString sliders(platform::ScrollBar *r, platform::ScrollBar *g, platform::ScrollBar *b)
 {
     return QStringLiteral("%1,%2,%3").arg(r->Value()).arg(g->Value()).arg(b->Value());
+}
+
+// The preview's lines as laid out: each one's text, whether it fits the box, and whether
+// the first character of the next one would have fitted after it.
+struct PreviewLine
+{
+    QString text;
+    bool fits = false;
+    bool full = false;
+};
+
+QList<PreviewLine> previewLines(const platform::MultiLineTextBox *box)
+{
+    QList<PreviewLine> lines;
+    const QFontMetricsF metrics(box->font());
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            PreviewLine shown{block.text().mid(line.textStart(), line.textLength()),
+                              line.naturalTextWidth() <= line.width()};
+            if (i + 1 < layout->lineCount()) {
+                const QChar next = block.text().at(layout->lineAt(i + 1).textStart());
+                shown.full =
+                    line.horizontalAdvance() + metrics.horizontalAdvance(next) > line.width();
+            }
+            lines.append(shown);
+        }
+    }
+    return lines;
 }
 
 } // namespace
@@ -85,6 +117,9 @@ private Q_SLOTS:
     void theMirrorCarriesTheTextExactly_data();
     void theMirrorCarriesTheTextExactly();
     void aFullPreviewStaysInStepWithTheInputBox();
+    void typingInALongUnbrokenLineKeepsTheMirrorAndTheCursor_data();
+    void typingInALongUnbrokenLineKeepsTheMirrorAndTheCursor();
+    void wordsWrapAtWordsOnceTheLongRunIsGone();
     void helpMessagesAnswerTheirLabelsOnly_data();
     void helpMessagesAnswerTheirLabelsOnly();
 
@@ -461,16 +496,11 @@ void TestForm1::pastedTextsOfAnyLengthAreHandled()
 void TestForm1::refusalShowsTheRealMessageBox()
 {
     recorder.reset();
-    QStringList seen;
-    QTimer::singleShot(0, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        seen << box->windowTitle() << box->text();
-        box->accept();
-    });
+    MessageBoxAnswer answer;
     // Pasting the whole text at once gives one Change with the refused code.
     pasteInto(form->Text4, QStringLiteral("00000X"));
-    QCOMPARE(seen, (QStringList{"pigmora", "0～9,A～Fの文字以外は入力出来ません"}));
+    QCOMPARE((QStringList{answer.title, answer.text}),
+             (QStringList{"pigmora", "0～9,A～Fの文字以外は入力出来ません"}));
     QCOMPARE(form->Text4->Text(), QString());
 }
 
@@ -633,6 +663,82 @@ void TestForm1::aFullPreviewStaysInStepWithTheInputBox()
     QCOMPARE(previewChanges.count(), 0);
     QCOMPARE(form->Text3->Text(), full);
     QCOMPARE(form->Text1->Text(), full);
+}
+
+void TestForm1::typingInALongUnbrokenLineKeepsTheMirrorAndTheCursor_data()
+{
+    QTest::addColumn<QString>("text");
+    // Two short of the 32,767 characters the input box holds.
+    const int room = 32767 - 2;
+    QTest::newRow("the box nearly full, no space") << QString(room, u'x');
+    QTest::newRow("a few words, then no space")
+        << QStringLiteral("色見本: the sample words come first ") + QString(room - 33, u'x');
+}
+
+void TestForm1::typingInALongUnbrokenLineKeepsTheMirrorAndTheCursor()
+{
+    QFETCH(QString, text);
+    form->Text1->setText(text);
+    form->Text1->setFocus();
+    form->Text1->setCursorPosition(0);
+    typeText(form->Text1, QStringLiteral("ab"));
+    QCOMPARE(form->Text1->cursorPosition(), 2);
+    QCOMPARE(form->Text1->Text(), QStringLiteral("ab") + text);
+    QCOMPARE(form->Text3->Text(), form->Text1->Text());
+    QTest::keyClick(form->Text1, Qt::Key_Backspace);
+    QTest::keyClick(form->Text1, Qt::Key_Delete);
+    QCOMPARE(form->Text1->cursorPosition(), 1);
+    const QString expected = QStringLiteral("a") + text.mid(1);
+    QCOMPARE(form->Text1->Text(), expected);
+    QCOMPARE(form->Text3->Text(), expected);
+    // The preview's cursor is at the end, where the mirror leaves it.
+    QCOMPARE(form->Text3->textCursor().position(), expected.size());
+
+    // Every character is shown, in lines that fit the box; those of the unbroken run are
+    // filled to the edge, but the last.
+    const QList<PreviewLine> lines = previewLines(form->Text3);
+    QVERIFY(lines.size() > 100);
+    QString shown;
+    int runLines = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString where = QStringLiteral("line %1: ").arg(i) + lines[i].text;
+        shown += lines[i].text;
+        QVERIFY2(lines[i].fits, qPrintable(where));
+        if (i + 1 < lines.size() && lines[i].text == QString(lines[i].text.size(), u'x')) {
+            QVERIFY2(lines[i].full, qPrintable(where));
+            ++runLines;
+        }
+    }
+    QCOMPARE(shown, expected);
+    QVERIFY(runLines > 100);
+
+    // Typed at the start of the preview, the key comes back into the input box, and the
+    // preview's cursor stays after it.
+    form->Text3->setFocus();
+    form->Text3->moveCursor(QTextCursor::Start);
+    typeText(form->Text3, QStringLiteral("z"));
+    QCOMPARE(form->Text3->Text(), QStringLiteral("z") + expected);
+    QCOMPARE(form->Text1->Text(), form->Text3->Text());
+    QCOMPARE(form->Text3->textCursor().position(), 1);
+}
+
+void TestForm1::wordsWrapAtWordsOnceTheLongRunIsGone()
+{
+    const QString words = QStringLiteral("color sample words wrap where spaces are ").repeated(4);
+    for (const QString &before : {QString(), QString(5000, u'x')}) {
+        form->Text1->setText(before);
+        typeInto(form->Text1, words);
+        QCOMPARE(form->Text3->Text(), words);
+        // Every line starts a word and ends with one, as wrapping at words shows it.
+        const QList<PreviewLine> lines = previewLines(form->Text3);
+        QVERIFY(lines.size() > 3);
+        qsizetype at = 0;
+        for (const PreviewLine &line : lines) {
+            QVERIFY2(at == 0 || words.at(at - 1) == u' ', qPrintable(line.text));
+            at += line.text.size();
+        }
+        QCOMPARE(at, words.size());
+    }
 }
 
 void TestForm1::helpMessagesAnswerTheirLabelsOnly_data()

@@ -2,10 +2,13 @@
 # Stands for the desktop portal's Screenshot on a private session bus, for the answers a
 # real portal gives only rarely:
 #   fakeportal.py MODE [URI]
-#   MODE done: Response 0 with URI; cancel: 1; fail: 2; silent: no Response at all.
-# Every Response goes to the calling connection only, and before the call's reply, the
-# earliest a portal can send it. Prints "ready" once it owns the name and "closed PATH"
-# when a request is closed.
+#   MODE done: Response 0 with URI; cancel: 1; fail: 2; silent: no Response at all;
+#   own: Response 0 with URI on a request path of the portal's own choosing, not the one
+#   the handle token names; late: Response 0 with URI a second after the call, closed or
+#   not.
+# Every Response goes to the calling connection only, and but for the late one before the
+# call's reply, the earliest a portal can send it. Prints "ready" once it owns the name,
+# "closed PATH" when a request is closed and "sent PATH" once a late Response is out.
 import sys
 
 import dbus
@@ -19,6 +22,14 @@ uri = sys.argv[2] if len(sys.argv) > 2 else ""
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 requests = []
+
+
+def respond(path, sender, code):
+    signal = dbus.lowlevel.SignalMessage(path, "org.freedesktop.portal.Request", "Response")
+    signal.set_destination(sender)
+    results = {"uri": uri} if code == 0 else {}
+    signal.append(dbus.UInt32(code), dbus.Dictionary(results, signature="sv"))
+    bus.send_message(signal)
 
 
 class Request(dbus.service.Object):
@@ -36,15 +47,18 @@ class Portal(dbus.service.Object):
             raise dbus.exceptions.DBusException("only non-interactive shots here")
         path = "/org/freedesktop/portal/desktop/request/%s/%s" % (
             sender[1:].replace(".", "_"), options["handle_token"])
+        if mode == "own":
+            path = "/org/freedesktop/portal/desktop/request/own/%d" % len(requests)
         requests.append(Request(bus, path))
-        codes = {"done": 0, "cancel": 1, "fail": 2}
+        codes = {"done": 0, "own": 0, "cancel": 1, "fail": 2}
         if mode in codes:
-            signal = dbus.lowlevel.SignalMessage(path, "org.freedesktop.portal.Request",
-                                                 "Response")
-            signal.set_destination(sender)
-            results = {"uri": uri} if mode == "done" else {}
-            signal.append(dbus.UInt32(codes[mode]), dbus.Dictionary(results, signature="sv"))
-            bus.send_message(signal)
+            respond(path, sender, codes[mode])
+        elif mode == "late":
+            def late():
+                respond(path, sender, 0)
+                print("sent", path, flush=True)
+                return False
+            GLib.timeout_add(1000, late)
         return dbus.ObjectPath(path)
 
 

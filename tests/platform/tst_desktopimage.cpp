@@ -1,6 +1,6 @@
 // Finding each screen in the desktop portal's image of the whole desktop, from the
 // screens' logical geometries and the image's size.
-#include "platform/desktopimage.h"
+#include "platform/screen/desktopimage.h"
 
 #include <QTest>
 
@@ -59,6 +59,14 @@ void TestDesktopImage::screensAreFoundInTheImage_data()
     QTest::newRow("scales of 1 and 2, drawn at 2")
         << QList<QRect>{{0, 0, 1280, 1024}, {1280, 0, 960, 540}} << QList<qreal>{1, 2}
         << QSize(4480, 2048) << Parts{{{0, 0, 2560, 2048}, 2}, {{2560, 0, 1920, 1080}, 2}};
+    // The scales at the ends of the range: Qt's Wayland platform rounds a compositor
+    // scale of 1.5 up to a ratio of 2, Xwayland shows a scale of 4 at a ratio of 1.
+    QTest::newRow("a ratio of 2 for a scale of 1.5")
+        << QList<QRect>{{0, 0, 1280, 720}} << QList<qreal>{2} << QSize(1920, 1080)
+        << Parts{{{0, 0, 1920, 1080}, 1.5}};
+    QTest::newRow("one screen at 4, seen through Xwayland")
+        << QList<QRect>{{0, 0, 1280, 1024}} << QList<qreal>{1} << QSize(5120, 4096)
+        << Parts{{{0, 0, 5120, 4096}, 4}};
 }
 
 void TestDesktopImage::screensAreFoundInTheImage()
@@ -87,6 +95,13 @@ void TestDesktopImage::anImageThatIsNotTheLayoutIsRefused_data()
     QTest::newRow("one screen of two")
         << QList<QRect>{{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}} << QSize(1280, 1024);
     QTest::newRow("no image") << QList<QRect>{{0, 0, 1280, 1024}} << QSize();
+    // The proportions right, the scale not that of any screen.
+    QTest::newRow("one pixel") << QList<QRect>{{0, 0, 1280, 1024}} << QSize(1, 1);
+    QTest::newRow("below half the ratio") << QList<QRect>{{0, 0, 1280, 1024}} << QSize(630, 504);
+    QTest::newRow("above four times the ratio")
+        << QList<QRect>{{0, 0, 1280, 1024}} << QSize(5200, 4160);
+    QTest::newRow("25 times the screen's size")
+        << QList<QRect>{{0, 0, 1280, 1024}} << QSize(32000, 25600);
     QTest::newRow("no screen") << QList<QRect>{} << QSize(1280, 1024);
 }
 

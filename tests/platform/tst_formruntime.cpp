@@ -10,6 +10,7 @@
 #include "platform/textbox.h"
 #include "platform/twips.h"
 #include "platform/windowicon.h"
+#include "support/messageboxanswer.h"
 #include "support/testmain.h"
 
 #include <QClipboard>
@@ -547,17 +548,10 @@ void TestFormRuntime::theRunEndsOnlyWithTheLastLoadedFormInARealEventLoop()
 
 void TestFormRuntime::realMessageBoxIsTitledAndShowsThePrompt()
 {
-    QString title, text;
-    QTimer::singleShot(0, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        title = box->windowTitle();
-        text = box->text();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    MessageBoxAnswer answer([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
     MsgBox(QStringLiteral("<b>plain</b>"));
-    QCOMPARE(title, QStringLiteral("pigmora"));
-    QCOMPARE(text, QStringLiteral("<b>plain</b>"));
+    QCOMPARE(answer.title, QStringLiteral("pigmora"));
+    QCOMPARE(answer.text, QStringLiteral("<b>plain</b>"));
 }
 
 PIGMORA_TEST_MAIN(TestFormRuntime)

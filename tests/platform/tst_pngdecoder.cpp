@@ -1,7 +1,10 @@
 // The screenshot PNG decoder against Qt's own PNG reader: the same pixels for every
 // image Qt's writer makes of the kinds a portal writes, and nothing for damaged files or
 // other kinds.
-#include "platform/pngdecoder.h"
+#include "platform/screen/pngdecoder.h"
+
+#include "support/allocationlimit.h"
+#include "support/pngfile.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -69,6 +72,9 @@ private Q_SLOTS:
     void refusesDamagedFiles();
     void leavesOtherKindsToQt_data();
     void leavesOtherKindsToQt();
+    void refusesASizeItsDataCannotFillBeforeAllocating_data();
+    void refusesASizeItsDataCannotFillBeforeAllocating();
+    void noMemoryForTheImageGivesNothing();
 };
 
 void TestPngDecoder::decodesAsQtReads_data()
@@ -147,6 +153,40 @@ void TestPngDecoder::leavesOtherKindsToQt()
     const QByteArray bytes = png(image, 50);
     QVERIFY(!bytes.isEmpty());
     QVERIFY(!platform::decodeScreenshotPng(bytes));
+}
+
+void TestPngDecoder::refusesASizeItsDataCannotFillBeforeAllocating_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    // Deflate makes at most 1032 bytes of one.
+    QTest::newRow("32767x32767 in 68 bytes")
+        << pngfile::declaring(32767, 32767, QByteArray(11, '\0'));
+    QTest::newRow("32000x25600 in 2 MB")
+        << pngfile::declaring(32000, 25600, QByteArray(2000000, '\0'));
+    QTest::newRow("1280x1024 in 100 bytes") << pngfile::declaring(1280, 1024, QByteArray(48, '\0'));
+}
+
+void TestPngDecoder::refusesASizeItsDataCannotFillBeforeAllocating()
+{
+    QFETCH(QByteArray, file);
+    allocation::refused = 0;
+    QVERIFY(!platform::decodeScreenshotPng(file));
+    QCOMPARE(allocation::refused.load(), 0);
+}
+
+void TestPngDecoder::noMemoryForTheImageGivesNothing()
+{
+    // The 4 MB the decoder inflates into a 1280x1024 image, in a program that can have
+    // no more than 1 MB at once: refused like a damaged file, no exception out of it.
+    const QByteArray bytes = png(pattern(QSize(1280, 1024), QImage::Format_RGB32, 7), 50);
+    allocation::refused = 0;
+    allocation::limit = std::size_t(1) << 20;
+    const std::optional<QImage> image = platform::decodeScreenshotPng(bytes);
+    allocation::limit = std::size_t(64) << 20;
+    QVERIFY(!image);
+    QVERIFY(allocation::refused > 0);
+    QVERIFY(platform::decodeScreenshotPng(bytes));
 }
 
 QTEST_APPLESS_MAIN(TestPngDecoder)

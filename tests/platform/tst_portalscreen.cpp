@@ -1,12 +1,20 @@
 // The desktop portal's screenshot as the dropper takes it, against a stand-in portal on
 // a private session bus (tests/platform/fakeportal.py) for the answers the real one
-// gives rarely: cancelled, failed, never, an image that cannot be read. The real portal
-// in a real Wayland session is tests/wayland/.
-#include "platform/portalrequest.h"
-#include "platform/portalscreen.h"
+// gives rarely: cancelled, failed, never, late, on a path of its own, naming a file that
+// is no shot of this desktop. The real portal in a real Wayland session is
+// tests/wayland/.
+#include "platform/screen/portalrequest.h"
+#include "platform/screen/portalscreen.h"
+#include "platform/screen/portalscreenaccess.h"
 
+#include "fakeportal.h"
+#include "support/allocationlimit.h"
+#include "support/pngfile.h"
+
+#include <QBuffer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,43 +24,45 @@
 #include <QUrl>
 #include <chrono>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr QRgb Azure = 0xff0a10ff, Slate = 0xff123456;
+constexpr QSize ShotSize(64, 48);
+// One screen of the shot's size.
+const platform::DesktopLayout Layout{{QRect(QPoint(), ShotSize)}, {1.0}};
 
-// The stand-in portal, started for one test and stopped after it.
-class FakePortal
+QImage shotImage(QSize size = ShotSize)
 {
-public:
-    FakePortal(const QString &mode, const QString &uri = {})
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Debian's own Python, which has the D-Bus bindings.
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(PIGMORA_FAKE_PORTAL), mode, uri});
-        m_ready = m_process.waitForReadyRead(10000) &&
-                  m_process.readLine().trimmed() == QByteArrayLiteral("ready");
-    }
-    ~FakePortal()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    bool ready() const { return m_ready; }
-    // What it printed since it was ready.
-    QByteArray output()
-    {
-        m_process.waitForReadyRead(500);
-        return m_process.readAll();
-    }
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Azure);
+    image.setPixel(size.width() - 1, size.height() - 1, Slate);
+    return image;
+}
 
-private:
-    QProcess m_process;
-    bool m_ready = false;
-};
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "png") ? bytes : QByteArray();
+}
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -61,23 +71,36 @@ class TestPortalScreen : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void init();
 
     void requestPathIsNamedAfterTheCallerAndToken();
     void doneGivesTheImageAndDeletesItsFile_data();
     void doneGivesTheImageAndDeletesItsFile();
-    void noImageUnlessThePortalGivesAReadableFile_data();
-    void noImageUnlessThePortalGivesAReadableFile();
+    void aRefusedAnswerGivesNoImageAndLeavesTheFile_data();
+    void aRefusedAnswerGivesNoImageAndLeavesTheFile();
+    void aShotIsReadOnlyAtASizeTheLayoutTakes_data();
+    void aShotIsReadOnlyAtASizeTheLayoutTakes();
+    void aPortalAnsweringOnAPathOfItsOwnIsHeard();
+    void aLateShotIsStillDeletedAndNothingElse_data();
+    void aLateShotIsStillDeletedAndNothingElse();
     void aPortalThatNeverAnswersIsLeftInTimeAndClosed();
     void noPortalOnTheBusGivesNothingAtOnce();
+    void theCallersWorkRunsWhileThePortalShoots();
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestPortalScreen::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "runs on a private session bus");
+}
+
+void TestPortalScreen::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    allocation::refused = 0;
 }
 
 void TestPortalScreen::requestPathIsNamedAfterTheCallerAndToken()
@@ -89,29 +112,34 @@ void TestPortalScreen::requestPathIsNamedAfterTheCallerAndToken()
 void TestPortalScreen::doneGivesTheImageAndDeletesItsFile_data()
 {
     QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<bool>("localhost");
     // What portals write, read by the tool's own decoder, and others, read by Qt's.
-    QTest::newRow("RGB") << QImage::Format_RGB32;
-    QTest::newRow("RGBA") << QImage::Format_ARGB32;
-    QTest::newRow("palette") << QImage::Format_Indexed8;
+    QTest::newRow("RGB") << QImage::Format_RGB32 << false;
+    QTest::newRow("RGBA") << QImage::Format_ARGB32 << false;
+    QTest::newRow("palette") << QImage::Format_Indexed8 << false;
+    // The local host named: the same file.
+    QTest::newRow("RGB, file://localhost/") << QImage::Format_RGB32 << true;
 }
 
 void TestPortalScreen::doneGivesTheImageAndDeletesItsFile()
 {
     QFETCH(QImage::Format, format);
-    QImage image(64, 48, QImage::Format_ARGB32);
-    image.fill(Azure);
-    image.setPixel(63, 47, Slate);
-    const QString file = m_dir.filePath(QStringLiteral("shot.png"));
+    QFETCH(bool, localhost);
+    const QImage image = shotImage();
+    const QString file = m_dir->filePath(QStringLiteral("shot.png"));
     const QImage written = format == QImage::Format_Indexed8
                                ? image.convertToFormat(format, QList<QRgb>{Azure, Slate})
                                : image.convertToFormat(format);
     QVERIFY(written.save(file));
 
-    FakePortal portal(QStringLiteral("done"), QUrl::fromLocalFile(file).toString());
+    QString uri = QUrl::fromLocalFile(file).toString();
+    if (localhost)
+        uri.replace(QStringLiteral("file://"), QStringLiteral("file://localhost"));
+    FakePortal portal(QStringLiteral("done"), uri);
     QVERIFY(portal.ready());
-    const std::optional<QImage> shot = platform::portalScreenshot(5s);
+    const std::optional<QImage> shot = platform::portalScreenshot(Layout, 5s);
     QVERIFY(shot);
-    QCOMPARE(shot->size(), QSize(64, 48));
+    QCOMPARE(shot->size(), ShotSize);
     QCOMPARE(shot->format(), QImage::Format_RGB32);
     QCOMPARE(shot->pixel(0, 0), Azure);
     QCOMPARE(shot->pixel(63, 47), Slate);
@@ -119,43 +147,212 @@ void TestPortalScreen::doneGivesTheImageAndDeletesItsFile()
     QVERIFY(!QFile::exists(file));
 }
 
-void TestPortalScreen::noImageUnlessThePortalGivesAReadableFile_data()
+void TestPortalScreen::aRefusedAnswerGivesNoImageAndLeavesTheFile_data()
 {
     QTest::addColumn<QString>("mode");
-    // What the file holds; no file at all where null.
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("local");
+    // What the portal names (see the test), and how its uri is written.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("form");
 
-    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x05\0", 20);
-    QTest::newRow("cancelled by the user") << "cancel" << QByteArray() << true;
-    QTest::newRow("failed") << "fail" << QByteArray() << true;
-    QTest::newRow("a file that is no image") << "done" << QByteArray("not a picture") << true;
-    QTest::newRow("a PNG cut short") << "done" << png << true;
-    QTest::newRow("an empty file") << "done" << QByteArray("") << true;
-    QTest::newRow("no file at all") << "done" << QByteArray() << true;
-    QTest::newRow("not a local file") << "done" << QByteArray() << false;
+    const QString plain = QStringLiteral("file:///");
+    QTest::newRow("cancelled by the user") << "cancel"
+                                           << "shot" << plain;
+    QTest::newRow("failed") << "fail"
+                            << "shot" << plain;
+    QTest::newRow("a text file of the user's") << "done"
+                                               << "notes" << plain;
+    QTest::newRow("a PNG cut short") << "done"
+                                     << "cut" << plain;
+    QTest::newRow("an empty file") << "done"
+                                   << "empty" << plain;
+    QTest::newRow("no file at all") << "done"
+                                    << "none" << plain;
+    QTest::newRow("a named pipe") << "done"
+                                  << "fifo" << plain;
+    QTest::newRow("a file larger than any shot") << "done"
+                                                 << "huge" << plain;
+    QTest::newRow("a link to a shot") << "done"
+                                      << "link" << plain;
+    QTest::newRow("a shot of another user") << "done"
+                                            << "foreign" << plain;
+    QTest::newRow("a shot of another size") << "done"
+                                            << "onepixel" << plain;
+    // Relative: the tool's own settings file, in the folder it runs in.
+    QTest::newRow("file:NAME") << "done"
+                               << "settings"
+                               << "file:";
+    // Another host, which names /tmp/... as file://tmp/...
+    QTest::newRow("file://HOST/PATH") << "done"
+                                      << "shot"
+                                      << "file://";
+    QTest::newRow("file:/PATH") << "done"
+                                << "shot"
+                                << "file:/";
+    QTest::newRow("not a file") << "done"
+                                << "shot"
+                                << "https://example.org/";
 }
 
-void TestPortalScreen::noImageUnlessThePortalGivesAReadableFile()
+void TestPortalScreen::aRefusedAnswerGivesNoImageAndLeavesTheFile()
 {
     QFETCH(QString, mode);
-    QFETCH(QByteArray, content);
-    QFETCH(bool, local);
+    QFETCH(QString, kind);
+    QFETCH(QString, form);
 
-    const QString file = m_dir.filePath(QStringLiteral("answer.png"));
-    if (!content.isNull()) {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(content);
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    QString file = m_dir->filePath(QStringLiteral("answer.png"));
+    const QByteArray shot = png(shotImage());
+    QByteArray content = shot;
+    // Another file that must stay as it is: a link's target.
+    QString target;
+    if (kind == QLatin1String("notes")) {
+        file = home + QStringLiteral("/notes.txt");
+        content = "Things to do\n";
+    } else if (kind == QLatin1String("cut")) {
+        content = shot.left(40);
+    } else if (kind == QLatin1String("empty")) {
+        content = "";
+    } else if (kind == QLatin1String("onepixel")) {
+        content = png(shotImage(QSize(1, 1)));
+    } else if (kind == QLatin1String("settings")) {
+        file = m_dir->filePath(QStringLiteral("pigmora.ini"));
+        content = "FFFFFF\n000000\n";
     }
-    const QString uri = local ? QUrl::fromLocalFile(file).toString()
-                              : QStringLiteral("https://example.org/answer.png");
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == QLatin1String("link")) {
+        target = m_dir->filePath(QStringLiteral("target.png"));
+        QVERIFY(write(target, content));
+        QVERIFY(QFile::link(target, file));
+    } else if (kind != QLatin1String("none")) {
+        QVERIFY(write(file, content));
+    }
+    if (kind == QLatin1String("huge")) {
+        // A shot's beginning in 1.1 GB that take no room.
+        QVERIFY(QFile::resize(file, qint64(1100) << 20));
+    } else if (kind == QLatin1String("foreign")) {
+        if (::geteuid() != 0)
+            QSKIP("gives a file away as root only");
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    }
+
+    // The path without its leading slash after the form.
+    QString uri = form + file.mid(1);
+    if (form.startsWith(QLatin1String("https")))
+        uri = form + QStringLiteral("answer.png");
+    else if (form == QLatin1String("file:"))
+        uri = form + QFileInfo(file).fileName();
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
     FakePortal portal(mode, uri);
     QVERIFY(portal.ready());
-    QVERIFY(!platform::portalScreenshot(5s));
-    if (mode == QLatin1String("done") && local)
-        QVERIFY(!QFile::exists(file));
-    QFile::remove(file);
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QImage> image = platform::portalScreenshot(Layout, 5s);
+    QDir::setCurrent(before);
+    QVERIFY(!image);
+    // Refused at once, a pipe with nobody writing to it too.
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    if (kind == QLatin1String("none"))
+        return;
+    QVERIFY2(QFileInfo(file).exists() || QFileInfo(file).isSymLink(), qPrintable(file));
+    if (kind == QLatin1String("huge"))
+        QCOMPARE(QFileInfo(file).size(), qint64(1100) << 20);
+    else if (kind == QLatin1String("link"))
+        QCOMPARE(contents(target), content);
+    else if (kind != QLatin1String("fifo"))
+        QCOMPARE(contents(file), content);
+}
+
+void TestPortalScreen::aShotIsReadOnlyAtASizeTheLayoutTakes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("taken");
+
+    // One 1280x1024 screen at a ratio of 1.
+    QTest::newRow("the screen's size") << png(shotImage(QSize(1280, 1024))) << true;
+    QTest::newRow("twice the screen's size, as Xwayland at a scale of 2")
+        << png(shotImage(QSize(2560, 2048))) << true;
+    QTest::newRow("one pixel") << png(shotImage(QSize(1, 1))) << false;
+    QTest::newRow("a tenth of the screen's size") << png(shotImage(QSize(128, 102))) << false;
+    // 68 bytes that declare 3.2 GB of pixels.
+    QTest::newRow("32767x32767 in 68 bytes")
+        << pngfile::declaring(32767, 32767, QByteArray(11, '\0')) << false;
+    // Data enough to inflate to the 2.4 GB declared: only the layout refuses it.
+    QTest::newRow("25 times the screen's size")
+        << pngfile::declaring(32000, 25600, QByteArray(2400000, '\0')) << false;
+}
+
+void TestPortalScreen::aShotIsReadOnlyAtASizeTheLayoutTakes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, taken);
+    const platform::DesktopLayout layout{{QRect(0, 0, 1280, 1024)}, {1.0}};
+    const QString path = m_dir->filePath(QStringLiteral("shot.png"));
+    QVERIFY(write(path, file));
+    QList<QSize> asked;
+    const std::optional<QImage> image = platform::readPortalScreenshot(
+        QUrl::fromLocalFile(path).toString(), layout, [&asked](QSize size) -> QImage * {
+            asked.append(size);
+            return nullptr;
+        });
+    QCOMPARE(bool(image), taken);
+    // Nothing was allocated for a size the layout does not take: not memory to decode
+    // into, nor the decoder's own.
+    QCOMPARE(allocation::refused.load(), 0);
+    if (taken) {
+        QCOMPARE(image->pixel(0, 0), Azure);
+        QCOMPARE(asked, QList<QSize>{image->size()});
+    } else {
+        QVERIFY(asked.isEmpty());
+    }
+    QCOMPARE(QFile::exists(path), !taken);
+}
+
+void TestPortalScreen::aPortalAnsweringOnAPathOfItsOwnIsHeard()
+{
+    const QString file = m_dir->filePath(QStringLiteral("shot.png"));
+    QVERIFY(shotImage().save(file));
+    FakePortal portal(QStringLiteral("own"), QUrl::fromLocalFile(file).toString());
+    QVERIFY(portal.ready());
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QImage> shot = platform::portalScreenshot(Layout, 5s);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(shot);
+    QCOMPARE(shot->pixel(63, 47), Slate);
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestPortalScreen::aLateShotIsStillDeletedAndNothingElse_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("a shot") << png(shotImage()) << true;
+    QTest::newRow("a file that is no image") << QByteArray("not a picture") << false;
+}
+
+void TestPortalScreen::aLateShotIsStillDeletedAndNothingElse()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, deleted);
+    const QString file = m_dir->filePath(QStringLiteral("late.png"));
+    QVERIFY(write(file, content));
+    // Answers a second after the call, after the tool has given up.
+    FakePortal portal(QStringLiteral("late"), QUrl::fromLocalFile(file).toString());
+    QVERIFY(portal.ready());
+    QVERIFY(!platform::portalScreenshot(Layout, 300ms));
+    QVERIFY(QFile::exists(file));
+    QByteArray printed;
+    QTRY_VERIFY((printed += portal.output()).contains("sent "));
+    // The answer is handled by the event loop, as it comes.
+    if (deleted) {
+        QTRY_VERIFY(!QFile::exists(file));
+    } else {
+        QTest::qWait(300);
+        QCOMPARE(contents(file), content);
+    }
 }
 
 void TestPortalScreen::aPortalThatNeverAnswersIsLeftInTimeAndClosed()
@@ -164,7 +361,7 @@ void TestPortalScreen::aPortalThatNeverAnswersIsLeftInTimeAndClosed()
     QVERIFY(portal.ready());
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!platform::portalScreenshot(300ms));
+    QVERIFY(!platform::portalScreenshot(Layout, 300ms));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     // The request is closed, so that the portal can forget it.
     QString caller = QDBusConnection::sessionBus().baseService().mid(1);
@@ -182,9 +379,30 @@ void TestPortalScreen::noPortalOnTheBusGivesNothingAtOnce()
         QStringLiteral("org.freedesktop.portal.Desktop")));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!platform::portalScreenshot(5s));
+    QVERIFY(!platform::portalScreenshot(Layout, 5s));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
-QTEST_GUILESS_MAIN(TestPortalScreen)
+void TestPortalScreen::theCallersWorkRunsWhileThePortalShoots()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QString file = m_dir->filePath(QStringLiteral("shot.png"));
+    QVERIFY(shotImage(screen).save(file));
+    FakePortal portal(QStringLiteral("done"), QUrl::fromLocalFile(file).toString());
+    QVERIFY(portal.ready());
+    platform::PortalScreenAccess access(nullptr);
+    int ran = 0;
+    const std::optional<platform::ScreenShot> shot = access.frozenScreens([&ran] { ++ran; });
+    QCOMPARE(ran, 1);
+    QVERIFY(shot);
+    QCOMPARE(shot->size(), 1);
+    QCOMPARE(shot->first().image.size(), screen);
+    QCOMPARE(shot->first().image.pixel(0, 0), Azure);
+    // No X server keeps a copy here.
+    QVERIFY(!shot->first().serverPixels);
+    QVERIFY(!QFile::exists(file));
+}
+
+// With screens (Qt's offscreen one), for the shot the dropper takes of them.
+QTEST_MAIN(TestPortalScreen)
 #include "tst_portalscreen.moc"

@@ -1,9 +1,10 @@
 // The panel against a real settings file in a temporary current directory: start-up,
 // closing, bad contents, and paths that are not regular files.
 
-#include "panelstate.h"
 #include "settingsfixture.h"
+#include "support/messageboxanswer.h"
 #include "support/messagerecorder.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 
 #include "panel/form1.h"
@@ -13,10 +14,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -75,7 +74,8 @@ private Q_SLOTS:
     void aWritableFileInAReadOnlyDirectoryIsSavedInPlace();
     void aFailedWriteInPlacePutsTheOldContentsBack();
     void theReplacedFileKeepsItsOwnerAndMode();
-    void staleLeftOversOfSavesAreRemovedAndNothingElse();
+    void savesRemoveOnlyTheirOwnStaleTemporaryFiles_data();
+    void savesRemoveOnlyTheirOwnStaleTemporaryFiles();
     void pathsThatAreNotRegularFilesAreNeverReplaced_data();
     void pathsThatAreNotRegularFilesAreNeverReplaced();
     void theRealMessageBoxTellsWhySavingFailed();
@@ -403,18 +403,21 @@ void TestPanelSettings::aFailedWriteInPlacePutsTheOldContentsBack()
         panel::Form1 form;
         form.Load();
         // The new file is longer than the system lets this process make a file: the
-        // write stops part of the way in.
+        // write stops part of the way in. SIGXFSZ keeps its default action, which ends
+        // the process, unless the save itself keeps it off.
         form.Label7->setCaption(QString(200, u'x'));
         struct rlimit saved;
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_DFL);
         struct rlimit small = saved;
         small.rlim_cur = rlim_t(old.size() + 20);
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
         const bool savedOk = settings::savePanel(form);
         ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        const auto afterSave = std::signal(SIGXFSZ, previousHandler);
         QVERIFY(!savedOk);
+        // The save gives the signal its action back.
+        QVERIFY(afterSave == SIG_DFL);
     }
     QVERIFY(::chmod(QFile::encodeName(fixed).constData(), 0700) == 0);
     QCOMPARE(messages.messages.size(), 1);
@@ -450,50 +453,97 @@ void TestPanelSettings::theReplacedFileKeepsItsOwnerAndMode()
     QCOMPARE(after.st_mode & 07777, mode_t(0604));
 }
 
-void TestPanelSettings::staleLeftOversOfSavesAreRemovedAndNothingElse()
+void TestPanelSettings::savesRemoveOnlyTheirOwnStaleTemporaryFiles_data()
 {
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("beside the file") << false;
+    QTest::newRow("beside a link's target") << true;
+}
+
+void TestPanelSettings::savesRemoveOnlyTheirOwnStaleTemporaryFiles()
+{
+    QFETCH(bool, throughLink);
     WorkDirectory dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeFile(dir.settingsPath(), DefaultFile));
-    const auto make = [&dir](const char *name, const char *kind, bool old) {
-        const QByteArray path = QFile::encodeName(dir.filePath(QString::fromLatin1(name)));
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(work) && QDir().mkdir(shared));
+    // Where the file the saves replace stands, and its name.
+    const QString home = throughLink ? shared : work;
+    const QString name = throughLink ? QStringLiteral("team.ini") : QStringLiteral("pigmora.ini");
+    QVERIFY(writeFile(home + u'/' + name, DefaultFile));
+    if (throughLink) {
+        QVERIFY(::symlink("../shared/team.ini",
+                          QFile::encodeName(work + QStringLiteral("/pigmora.ini")).constData()) ==
+                0);
+    }
+
+    QStringList kept, gone;
+    const QByteArray contents = " 1 \r\n";
+    const auto make = [&](const QString &in, const QString &entry, const char *kind, bool old,
+                          bool goes) {
+        const QByteArray path = QFile::encodeName(in + u'/' + entry);
         if (qstrcmp(kind, "dir") == 0)
             QVERIFY(::mkdir(path.constData(), 0700) == 0);
         else if (qstrcmp(kind, "link") == 0)
-            QVERIFY(::symlink("pigmora.ini", path.constData()) == 0);
+            QVERIFY(::symlink("nowhere", path.constData()) == 0);
         else
-            QVERIFY(writeFile(QFile::decodeName(path), " 1 \r\n"));
+            QVERIFY(writeFile(QFile::decodeName(path), contents));
         if (qstrcmp(kind, "foreign") == 0)
             QVERIFY(::chown(path.constData(), 65534, 65534) == 0);
-        // Two hours untouched, or one minute.
-        const struct timespec when[2] = {{::time(nullptr) - (old ? 7200 : 60), 0},
-                                         {::time(nullptr) - (old ? 7200 : 60), 0}};
-        QVERIFY(::utimensat(AT_FDCWD, path.constData(), when, AT_SYMLINK_NOFOLLOW) == 0);
+        // Two hours untouched, far longer than any save takes, or one minute.
+        const time_t when = ::time(nullptr) - (old ? 7200 : 60);
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+        if (in == home)
+            (goes ? gone : kept) << entry;
     };
-    make("pigmora.ini.Ab3xZ9", "file", true);
-    make("pigmora.ini.000000", "file", true);
-    make("pigmora.ini.recent", "file", false);
-    make("pigmora.ini.abc", "file", true);
-    make("pigmora.ini.abc-ef", "file", true);
-    make("pigmora.ini.abcdefg", "file", true);
-    make("pigmora.ini.folder", "dir", true);
-    make("pigmora.ini.linkto", "link", true);
-    make("other.ini.Ab3xZ9", "file", true);
-    const bool root = ::geteuid() == 0;
-    if (root)
-        make("pigmora.ini.nobody", "foreign", true);
-    {
+    // The user's own files beside the settings file, named as a person names a copy.
+    for (const char *suffix : {".backup", ".202412", ".Ab12Cd", ".000000"})
+        make(home, name + QLatin1String(suffix), "file", true, false);
+    make(home, name + QStringLiteral(".linked"), "link", true, false);
+    make(home, name + QStringLiteral(".folder"), "dir", true, false);
+    // Names near the saves' own that are not theirs.
+    const QString temporary = u'.' + name + QStringLiteral(".saving-");
+    make(home, temporary + QStringLiteral("Ab12C"), "file", true, false);
+    make(home, temporary + QStringLiteral("Ab12Cd7"), "file", true, false);
+    make(home, temporary + QStringLiteral("Ab-2Cd"), "file", true, false);
+    make(home, name + QStringLiteral(".saving-Ab12Cd"), "file", true, false);
+    make(home, temporary + QStringLiteral("folder"), "dir", true, false);
+    make(home, temporary + QStringLiteral("linked"), "link", true, false);
+    if (::geteuid() == 0)
+        make(home, temporary + QStringLiteral("nobody"), "foreign", true, false);
+    if (throughLink) {
+        // Named after the link, not after the file the saves replace.
+        make(home, QStringLiteral(".pigmora.ini.saving-Ab12Cd"), "file", true, false);
+        make(work, QStringLiteral("pigmora.ini.backup"), "file", true, false);
+        make(work, QStringLiteral(".pigmora.ini.saving-Ab12Cd"), "file", true, false);
+    }
+    // A save's own file: a fresh one may be another instance's save still running.
+    make(home, temporary + QStringLiteral("Zz99zz"), "file", false, false);
+    make(home, temporary + QStringLiteral("Ab12Cd"), "file", true, true);
+    make(home, temporary + QStringLiteral("000000"), "file", true, true);
+    const QStringList workBefore = entriesOf(work);
+
+    CurrentDirectoryIn in(work);
+    QVERIFY(in.entered());
+    for (int save = 0; save < 3; ++save) {
         panel::Form1 form;
         form.Load();
         QVERIFY(settings::savePanel(form));
     }
-    QStringList kept = {"other.ini.Ab3xZ9",   "pigmora.ini",         "pigmora.ini.abc",
-                        "pigmora.ini.abc-ef", "pigmora.ini.abcdefg", "pigmora.ini.folder",
-                        "pigmora.ini.linkto", "pigmora.ini.recent"};
-    if (root)
-        kept << "pigmora.ini.nobody";
+
+    kept << name;
     kept.sort();
-    QCOMPARE(entriesOf(dir.path()), kept);
+    // Joined, so that a failure names the entries.
+    QCOMPARE(entriesOf(home).join(u' '), kept.join(u' '));
+    if (throughLink)
+        QCOMPARE(entriesOf(work).join(u' '), workBefore.join(u' '));
+    for (const QString &entry : kept) {
+        const QString path = home + u'/' + entry;
+        if (entry != name && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
+            QCOMPARE(readFile(path), contents);
+    }
 }
 
 void TestPanelSettings::pathsThatAreNotRegularFilesAreNeverReplaced_data()
@@ -575,30 +625,14 @@ void TestPanelSettings::theRealMessageBoxTellsWhySavingFailed()
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QString title, text;
-    bool done = false;
-    std::function<void()> answer = [&] {
-        if (done)
-            return;
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
-        title = box->windowTitle();
-        text = box->text();
-        done = true;
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    };
-    QTimer::singleShot(0, answer);
+    MessageBoxAnswer answer(
+        [](QMessageBox *box) { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); });
     QTest::mouseClick(form.Command4, Qt::LeftButton);
-    const bool answered = done;
-    done = true;
 
-    QVERIFY(answered);
-    QCOMPARE(title, QStringLiteral("pigmora"));
-    QVERIFY2(text.startsWith(SaveFailed), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("名前付きパイプ")), qPrintable(text));
+    QVERIFY(answer.answered);
+    QCOMPARE(answer.title, QStringLiteral("pigmora"));
+    QVERIFY2(answer.text.startsWith(SaveFailed), qPrintable(answer.text));
+    QVERIFY2(answer.text.contains(QStringLiteral("名前付きパイプ")), qPrintable(answer.text));
     // The run ends all the same, as the close button promises.
     QVERIFY(!form.isLoaded());
     QVERIFY(S_ISFIFO(statOf(dir.settingsPath()).st_mode));

@@ -1,10 +1,11 @@
-// Saving under faults: a full disk, a read-only directory, and the process killed at
-// every step of a save and at random instants. The old file is never lost.
+// Saving under faults: a full disk, a read-only directory, the process killed at every
+// step of a save and at random instants, and two saves rewriting one file in place at
+// once. The old file is never lost.
 
-#include "panelstate.h"
 #include "savescenario.h"
 #include "settingsfixture.h"
 #include "support/messagerecorder.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 
 #include "panel/form1.h"
@@ -12,6 +13,7 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -57,6 +59,52 @@ bool fillUp(const QString &dir)
     return full;
 }
 
+// Gives a directory mode 0555 while it lives: it takes no new file, so the saves in it
+// rewrite the settings file in place. (The save helper gives up root's override of
+// modes.) The mode goes back afterwards, also when a check fails.
+class ReadOnlyMode
+{
+public:
+    explicit ReadOnlyMode(const QString &dir) : m_dir(QFile::encodeName(dir))
+    {
+        m_ok = ::chmod(m_dir.constData(), 0555) == 0;
+    }
+    ~ReadOnlyMode() { ::chmod(m_dir.constData(), 0700); }
+    ReadOnlyMode(const ReadOnlyMode &) = delete;
+    ReadOnlyMode &operator=(const ReadOnlyMode &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    QByteArray m_dir;
+    bool m_ok = false;
+};
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_ino;
+}
+
+// Whether file holds the ten lines of lines and after them nothing but blanks and line
+// ends, which the reader never takes for a line of the panel.
+bool linesAndBlanks(const QByteArray &file, const QByteArray &lines)
+{
+    return file.startsWith(lines) &&
+           std::all_of(file.begin() + lines.size(), file.end(),
+                       [](char c) { return c == ' ' || c == '\r' || c == '\n'; });
+}
+
+// The process's next line of output without its line end; empty when it ends first.
+QByteArray nextLine(QProcess &process)
+{
+    while (!process.canReadLine() && process.waitForReadyRead(60000)) {
+    }
+    return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
+}
+
 } // namespace
 
 class TestSettingsFaults : public QObject
@@ -69,6 +117,10 @@ private Q_SLOTS:
     void aReadOnlyDirectoryWithoutTheFileStartsFromTheDesign();
     void aKillAtAnyStepOfASaveLeavesTheOldOrTheNewFile();
     void aKillAtRandomInstantsLeavesTheOldOrTheNewFile();
+    void aKillAtAnyStepOfARewriteInPlaceLeavesTheOldOrTheNewLines_data();
+    void aKillAtAnyStepOfARewriteInPlaceLeavesTheOldOrTheNewLines();
+    void twoRewritesInPlaceAtOnceTakeTurns_data();
+    void twoRewritesInPlaceAtOnceTakeTurns();
 
 private:
     // Checks that dir's settings file is the old or the new one, whole, and that the
@@ -259,6 +311,108 @@ void TestSettingsFaults::aKillAtRandomInstantsLeavesTheOldOrTheNewFile()
             return;
         }
     }
+}
+
+void TestSettingsFaults::aKillAtAnyStepOfARewriteInPlaceLeavesTheOldOrTheNewLines_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::newRow("old file longer than the new") << LongFile;
+    QTest::newRow("old file as long as the new") << OldFile;
+    QTest::newRow("old file shorter than the new") << QByteArray(
+        " 10 \r\n 20 \r\n 30 \r\n 40 \r\n 50 \r\n 60 \r\n0A141E\r\n28323C\r\no\r\nt\r\n");
+}
+
+void TestSettingsFaults::aKillAtAnyStepOfARewriteInPlaceLeavesTheOldOrTheNewLines()
+{
+    QFETCH(QByteArray, old);
+    bool sawOld = false, sawNew = false;
+    int step = 1;
+    for (;; ++step) {
+        QVERIFY2(step < 100, "the save never ran to its end");
+        WorkDirectory dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(dir.settingsPath(), old));
+        const ino_t inode = inodeOf(dir.settingsPath());
+        ReadOnlyMode readOnly(dir.path());
+        QVERIFY(readOnly.ok());
+        QProcess helper;
+        helper.setWorkingDirectory(dir.path());
+        helper.start(QStringLiteral(SAVE_HELPER), {QStringLiteral("step"), QString::number(step)});
+        QVERIFY(helper.waitForFinished(60000));
+        const QByteArray file = readFile(dir.settingsPath());
+        // The file itself was rewritten, and nothing was made beside it.
+        QCOMPARE(inodeOf(dir.settingsPath()), inode);
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("pigmora.ini")});
+        if (helper.exitStatus() == QProcess::NormalExit) {
+            QVERIFY2(helper.exitCode() == 0, helper.readAllStandardError().constData());
+            QCOMPARE(file, NewFile);
+            break;
+        }
+        if (file == old) {
+            sawOld = true;
+        } else {
+            if (!linesAndBlanks(file, NewFile))
+                qWarning("killed at step %d", step);
+            QVERIFY2(linesAndBlanks(file, NewFile), file.constData());
+            QCOMPARE(settings::parseSettings(file), settings::parseSettings(NewFile));
+            sawNew = true;
+        }
+    }
+    QVERIFY(sawOld);
+    QVERIFY(sawNew);
+}
+
+void TestSettingsFaults::twoRewritesInPlaceAtOnceTakeTurns_data()
+{
+    QTest::addColumn<bool>("firstEndsInTime");
+    QTest::newRow("the first save ends while the second waits") << true;
+    QTest::newRow("the first save stays stuck") << false;
+}
+
+void TestSettingsFaults::twoRewritesInPlaceAtOnceTakeTurns()
+{
+    QFETCH(bool, firstEndsInTime);
+    WorkDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.settingsPath(), OldFile));
+    ReadOnlyMode readOnly(dir.path());
+    QVERIFY(readOnly.ok());
+
+    // The first save has written the long panel's lines over the file and stops before
+    // it cuts the file to their length.
+    QProcess first;
+    first.setWorkingDirectory(dir.path());
+    first.start(QStringLiteral(SAVE_HELPER), {QStringLiteral("stall")});
+    QCOMPARE(nextLine(first), QByteArray("stalled"));
+    QProcess second;
+    second.setWorkingDirectory(dir.path());
+    second.start(QStringLiteral(SAVE_HELPER), {QStringLiteral("step"), QStringLiteral("0")});
+    // The second save finds the file locked by the first instead of writing over it (or
+    // has ended: checked last, after what its save did to the file).
+    const QByteArray secondSaid = nextLine(second);
+
+    if (firstEndsInTime) {
+        first.write("\n");
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        // Then the second takes its turn and writes its panel whole.
+        QVERIFY(second.waitForFinished(60000));
+        QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+        QCOMPARE(readFile(dir.settingsPath()), NewFile);
+    } else {
+        // The second gives up after a while and tells the user why.
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitCode(), 4);
+        const QString message = QString::fromUtf8(second.readAllStandardError());
+        QVERIFY2(message.contains(SaveFailed), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("書き込み中")), qPrintable(message));
+        first.write("\n");
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(readFile(dir.settingsPath()), LongFile);
+    }
+    QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("pigmora.ini")});
+    QCOMPARE(secondSaid, QByteArray("waiting"));
 }
 
 PIGMORA_TEST_MAIN(TestSettingsFaults)

@@ -5,8 +5,11 @@
 // root window's size as the X server gives it.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/qtscreenaccess.h"
+#include "platform/screen/x11screenaccess.h"
+#include "support/dropperstart.h"
 #include "support/messagerecorder.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "support/xserver.h"
@@ -158,29 +161,12 @@ bool dropperGone()
     return true;
 }
 
-// Everything a pick may change, and what it must not.
-struct PanelState
+// Everything a pick may change, and what it must not: the two colour groups and the
+// preview's colours.
+PanelState stateOf(const Form1 &f)
 {
-    QString text2, label7, text4, label8;
-    QList<int> sliders;
-    QStringList valueLabels;
-    platform::ColourValue back = 0, fore = 0;
-
-    static PanelState of(const Form1 &f)
-    {
-        return {f.Text2->Text(),
-                f.Label7->Caption(),
-                f.Text4->Text(),
-                f.Label8->Caption(),
-                {f.HScroll1->Value(), f.HScroll2->Value(), f.HScroll3->Value(), f.HScroll4->Value(),
-                 f.HScroll5->Value(), f.HScroll6->Value()},
-                {f.Label19->Caption(), f.Label20->Caption(), f.Label21->Caption(),
-                 f.Label22->Caption(), f.Label23->Caption(), f.Label24->Caption()},
-                f.Text3->BackColor(),
-                f.Text3->ForeColor()};
-    }
-    bool operator==(const PanelState &) const = default;
-};
+    return PanelState::of(f, PanelState::ColourGroups | PanelState::PreviewColours);
+}
 
 // Counts the paints of a widget and where they went.
 class PaintWatch : public QObject
@@ -220,7 +206,8 @@ void pressOn(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers s
 std::optional<QPoint> pointAt(Form3 *form3, QPoint position)
 {
     QTest::mouseMove(form3->views().first(), position);
-    const std::optional<QPoint> native = platform::nativePointerPosition();
+    const std::optional<QPoint> native =
+        platform::ScreenAccess::forSession().nativePointerPosition();
     if (!native || !QTest::qWaitFor([&] { return form3->targetPixel() == *native; }))
         return std::nullopt;
     return native;
@@ -254,7 +241,6 @@ private Q_SLOTS:
     void windowSystemPaintsTheFrozenScreenItself();
 
 private:
-    Form3 *startDropper();
     // Where a device pixel of the screen is, as a position of the overlay's view.
     QPoint viewPositionOf(QPoint local) const { return m_pattern->onScreen(local); }
     qreal ratio() const { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
@@ -306,15 +292,6 @@ void TestDropper::cleanupTestCase()
     m_pattern.reset();
 }
 
-Form3 *TestDropper::startDropper()
-{
-    QTest::mouseClick(form->Command6, Qt::LeftButton);
-    Form3 *form3 = openDropper();
-    if (form3 && !QTest::qWaitForWindowExposed(form3))
-        return nullptr;
-    return form3;
-}
-
 void TestDropper::pressTakesThePixelUnderThePointer_data()
 {
     QTest::addColumn<QPoint>("local");
@@ -360,8 +337,8 @@ void TestDropper::pressTakesThePixelUnderThePointer()
 
     // A code that none of the picks holds, so that each pick changes the box.
     form->Text2->setText(QStringLiteral("336699"));
-    const PanelState before = PanelState::of(*form);
-    Form3 *form3 = startDropper();
+    const PanelState before = stateOf(*form);
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(!form->isVisible());
     pressOn(form3->views().first(), button, shift, viewPositionOf(local));
@@ -374,11 +351,11 @@ void TestDropper::pressTakesThePixelUnderThePointer()
     QCOMPARE(form->Label7->Caption(), name);
     QCOMPARE(form->Text3->BackColor(), platform::valueFromColour(c));
     // The text colour group is never touched.
-    const PanelState after = PanelState::of(*form);
-    QCOMPARE(after.text4, before.text4);
-    QCOMPARE(after.label8, before.label8);
+    const PanelState after = stateOf(*form);
+    QCOMPARE(after.Text4, before.Text4);
+    QCOMPARE(after.Label8, before.Label8);
     QCOMPARE(after.sliders.mid(3), before.sliders.mid(3));
-    QCOMPARE(after.fore, before.fore);
+    QCOMPARE(after.previewFore, before.previewFore);
 
     QVERIFY(form->isVisible());
     QVERIFY(dropperGone());
@@ -414,7 +391,7 @@ void TestDropper::arrowKeysMoveOneDevicePixelAndEnterPicks()
     QFETCH(QList<int>, keys);
     QFETCH(QPoint, step);
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     const std::optional<QPoint> start = pointAt(form3, viewPositionOf(local));
     QVERIFY(start);
@@ -424,7 +401,8 @@ void TestDropper::arrowKeysMoveOneDevicePixelAndEnterPicks()
     QCOMPARE(form3->targetPixel(), target);
     if (!keys.isEmpty()) {
         // The pointer itself went there, in device pixels.
-        QCOMPARE(platform::nativePointerPosition(), std::optional<QPoint>(target));
+        QCOMPARE(platform::ScreenAccess::forSession().nativePointerPosition(),
+                 std::optional<QPoint>(target));
     }
     // The window system reports the moves back; they leave the target where it is.
     QTest::qWait(50);
@@ -442,7 +420,7 @@ void TestDropper::lastRowAndColumnOfTheScreenArePicked()
     const QSize device = rootSize();
     const QPoint last(device.width() - 1, device.height() - 1);
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     FrozenScreen *view = form3->views().first();
     QCOMPARE(view->screen().image.size(), device);
@@ -473,10 +451,10 @@ void TestDropper::lastRowAndColumnOfTheScreenArePicked()
 void TestDropper::escapeLeavesEverythingAsItWas()
 {
     form->Text2->setText(QStringLiteral("336699"));
-    const PanelState before = PanelState::of(*form);
+    const PanelState before = stateOf(*form);
     QSignalSpy text2(form->Text2, &platform::TextBox::Change);
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(pointAt(form3, viewPositionOf(RedSquare.center())));
     QTest::keyClick(form3, Qt::Key_Left);
@@ -484,7 +462,7 @@ void TestDropper::escapeLeavesEverythingAsItWas()
 
     QVERIFY(form->isVisible());
     QVERIFY(dropperGone());
-    QCOMPARE(PanelState::of(*form), before);
+    QCOMPARE(stateOf(*form), before);
     QCOMPARE(text2.count(), 0);
     QVERIFY(recorder->messages.isEmpty());
 }
@@ -500,7 +478,7 @@ void TestDropper::theHeldCodeLetterForLetterMovesNothing()
     QSignalSpy blue(form->HScroll3, &platform::ScrollBar::Change);
     QSignalSpy text2(form->Text2, &platform::TextBox::Change);
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(RedSquare.center()));
 
@@ -518,7 +496,7 @@ void TestDropper::lowerCaseWhiteBecomesNamedWhite()
     form->Text2->setText(QStringLiteral("ffffff"));
     QCOMPARE(form->Label7->Caption(), QStringLiteral("ffffff"));
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(WhiteSquare.center()));
 
@@ -535,7 +513,7 @@ void TestDropper::captureLeavesOutTheMainWindow()
     QTest::qWait(50);
     const QPoint preview = form->Text3->mapToGlobal(form->Text3->rect().center());
 
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     pressOn(form3->views().first(), Qt::LeftButton, {}, preview);
     // The main window was away before the screen was read: what lies under it is the
@@ -549,7 +527,7 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
     // A device pixel of the checkerboard whose neighbours all have the other colour:
     // a pointer rounded to logical pixels would often land on one of them.
     const QPoint odd = devicePixelOf(m_pattern->onScreen({150, 150})) + QPoint(1, 0);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(
         xdotool({QStringLiteral("mousemove"), QString::number(odd.x()), QString::number(odd.y())}));
@@ -560,7 +538,7 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
     QVERIFY(dropperGone());
 
     // The keyboard as a user types on it: one device pixel down, then Enter.
-    form3 = startDropper();
+    form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(
         xdotool({QStringLiteral("mousemove"), QString::number(odd.x()), QString::number(odd.y())}));
@@ -573,7 +551,7 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
     // The screen's very last device pixel: on a scaled screen Qt rounds its position to
     // the logical pixel just past the screen's edge.
     const QPoint last = QPoint(rootSize().width(), rootSize().height()) - QPoint(1, 1);
-    form3 = startDropper();
+    form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(xdotool(
         {QStringLiteral("mousemove"), QString::number(last.x()), QString::number(last.y())}));
@@ -586,18 +564,18 @@ void TestDropper::realPointerAndKeysPickTheDevicePixel()
 
 void TestDropper::realEscapeReachesTheOverlay()
 {
-    const PanelState before = PanelState::of(*form);
-    Form3 *form3 = startDropper();
+    const PanelState before = stateOf(*form);
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_VERIFY(form->isVisible());
     QVERIFY(dropperGone());
-    QCOMPARE(PanelState::of(*form), before);
+    QCOMPARE(stateOf(*form), before);
 }
 
 void TestDropper::loupeShowsTheMagnifiedPixelsBesideThePointer()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     FrozenScreen *view = form3->views().first();
     // The pointer on the red square's last device pixel: the black square begins to its
@@ -641,7 +619,7 @@ void TestDropper::loupeShowsTheMagnifiedPixelsBesideThePointer()
 
 void TestDropper::overlayRepaintsOnlyTheLoupeAndNothingWhenIdle()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     FrozenScreen *view = form3->views().first();
     // The X server paints the frozen screen itself: the view paints nothing at all, its
@@ -704,7 +682,8 @@ void TestDropper::bothCaptureRoutesReadTheSamePixels()
 
 void TestDropper::windowSystemPaintsTheFrozenScreenItself()
 {
-    const std::optional<platform::ScreenShot> frozen = platform::captureScreens();
+    const std::optional<platform::ScreenShot> frozen =
+        platform::ScreenAccess::forSession().frozenScreens();
     QVERIFY(frozen);
     const platform::CapturedScreen &screen = frozen->first();
     // Then the screen changes: the pattern goes, the root's black shows there.
@@ -715,7 +694,7 @@ void TestDropper::windowSystemPaintsTheFrozenScreenItself()
     // A window over the screen, shown and read back before this program paints it.
     QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     cover.setGeometry(screen.geometry);
-    QVERIFY(platform::showAsBackground(&cover, screen));
+    QVERIFY(platform::ScreenAccess::forSession().showAsBackground(&cover, screen));
     cover.show();
     const std::optional<platform::ScreenShot> shown = platform::captureScreensBySharedMemory();
     QVERIFY(shown);
@@ -729,7 +708,7 @@ void TestDropper::windowSystemPaintsTheFrozenScreenItself()
     QWidget partCover(nullptr,
                       Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     partCover.setGeometry(part.geometry);
-    QVERIFY(platform::showAsBackground(&partCover, part));
+    QVERIFY(platform::ScreenAccess::forSession().showAsBackground(&partCover, part));
     partCover.show();
     const std::optional<platform::ScreenShot> partShown = platform::captureScreensBySharedMemory();
     QVERIFY(partShown);

@@ -4,7 +4,7 @@
 // of the main window, its frame or its shadow.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/x11screenaccess.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
@@ -64,6 +64,25 @@ QImage screenNow()
     const std::optional<platform::ScreenShot> shot = platform::captureScreensBySharedMemory();
     return shot ? shot->first().image.copy() : QImage();
 }
+
+// Whether the screen has once differed from empty in more than atLeast pixels since the
+// latch was made. Under load two looks in a row can disagree while the compositor catches
+// up, and QTRY_VERIFY looks once more after its loop and fails when that look disagrees.
+class ShownLatch
+{
+public:
+    ShownLatch(const QImage &empty, int atLeast) : m_empty(empty), m_atLeast(atLeast) {}
+    bool operator()()
+    {
+        m_seen = m_seen || differences(screenNow(), m_empty, nullptr) > m_atLeast;
+        return m_seen;
+    }
+
+private:
+    const QImage &m_empty;
+    int m_atLeast;
+    bool m_seen = false;
+};
 
 } // namespace
 
@@ -134,8 +153,8 @@ void TestDropperCompositor::frozenImageHoldsNoPixelOfTheMainWindow()
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // The compositor shows the window, framed: the screen is not the empty one.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        differences(screenNow(), empty, nullptr) > form.width() * form.height(), 5000);
+    ShownLatch shown(empty, form.width() * form.height());
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), 5000);
 
     // Several times over: a capture that raced the compositor would not lose every time.
     for (int round = 0; round < 5; ++round) {
@@ -159,7 +178,8 @@ void TestDropperCompositor::frozenImageHoldsNoPixelOfTheMainWindow()
         QTest::keyClick(form3, Qt::Key_Escape);
         QTRY_VERIFY(form.isVisible());
         deleteLeftOverDroppers();
-        QTRY_VERIFY_WITH_TIMEOUT(differences(screenNow(), empty, nullptr) > 0, 5000);
+        ShownLatch back(empty, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(back(), 5000);
     }
     QVERIFY(recorder.messages.isEmpty());
 }

@@ -4,7 +4,8 @@
 // it. Runs under tests/with-xvfb.sh with PIGMORA_XVFB_FOREIGN_SEGMENTS set.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/x11screenaccess.h"
+#include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
@@ -119,10 +120,8 @@ void TestDropperIpc::dropperPicksTheColourOnTheScreen()
     form.Show();
     form.move(20, 20);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.Command6, Qt::LeftButton);
-    tools::Form3 *form3 = openDropper();
+    tools::Form3 *form3 = startDropper(form);
     QVERIFY(form3);
-    QVERIFY(QTest::qWaitForWindowExposed(form3));
     QTest::mousePress(form3->windowHandle(), Qt::LeftButton, {}, Patch.center());
     QCOMPARE(form.Text2->Text(), QStringLiteral("3366CC"));
     QVERIFY(recorder.messages.isEmpty());

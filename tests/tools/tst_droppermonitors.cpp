@@ -7,7 +7,9 @@
 // trace where it was.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/qtscreenaccess.h"
+#include "platform/screen/x11screenaccess.h"
+#include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
@@ -135,10 +137,8 @@ void TestDropperMonitors::lastPixelOfEachMonitorIsCoveredAndPicked()
     const QPoint last = m_monitors[monitor].bottomRight();
     QVERIFY(xdotool(
         {QStringLiteral("mousemove"), QString::number(last.x()), QString::number(last.y())}));
-    QTest::mouseClick(form.Command6, Qt::LeftButton);
-    tools::Form3 *form3 = openDropper();
+    tools::Form3 *form3 = startDropper(form);
     QVERIFY(form3);
-    QVERIFY(QTest::qWaitForWindowExposed(form3));
     // Each monitor's view covers its device pixels exactly, on the X server.
     QCOMPARE(form3->views().size(), 2);
     for (int i = 0; i < 2; ++i)
@@ -170,10 +170,8 @@ void TestDropperMonitors::arrowKeyCrossesFromOneMonitorToTheNext()
     const QPoint edge(m_monitors[0].right(), m_monitors[1].bottom());
     QVERIFY(xdotool(
         {QStringLiteral("mousemove"), QString::number(edge.x()), QString::number(edge.y())}));
-    QTest::mouseClick(form.Command6, Qt::LeftButton);
-    tools::Form3 *form3 = openDropper();
+    tools::Form3 *form3 = startDropper(form);
     QVERIFY(form3);
-    QVERIFY(QTest::qWaitForWindowExposed(form3));
     QCOMPARE(form3->targetScreen(), 0);
     QCOMPARE(form3->targetPixel(), edge);
     // One device pixel right is the right monitor's first column; and back.
@@ -201,10 +199,8 @@ void TestDropperMonitors::realPointerIsFollowedAndTheLoupeLeavesNoTrace()
     const QPoint first(700, 300), second(300, 700), third(m_monitors[1].left() + 400, 500);
     QVERIFY(xdotool(
         {QStringLiteral("mousemove"), QString::number(first.x()), QString::number(first.y())}));
-    QTest::mouseClick(form.Command6, Qt::LeftButton);
-    tools::Form3 *form3 = openDropper();
+    tools::Form3 *form3 = startDropper(form);
     QVERIFY(form3);
-    QVERIFY(QTest::qWaitForWindowExposed(form3));
     tools::FrozenScreen *left = form3->views()[0];
     QTRY_VERIFY(left->loupeWindow()->isVisible());
     // The middle of the loupe's caption strip, white, where the X server has the loupe.

@@ -1,6 +1,7 @@
 // The dropper where the window system gives no screen image (Qt's minimal platform,
 // which cannot grab a screen, stands for a session that refuses screen capture).
 #include "panel/form1.h"
+#include "support/messageboxanswer.h"
 #include "support/testmain.h"
 #include "tools/form3.h"
 
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using panel::Form1;
 
@@ -33,24 +33,15 @@ void TestDropperNoScreen::unreadableScreensAreReportedAndChangeNothing()
     QSignalSpy text2(form.Text2, &platform::TextBox::Change);
 
     // The real message box, answered as a user answers it.
-    QString title, prompt;
     bool mainWindowShown = false;
-    std::function<void()> answer = [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
-        title = box->windowTitle();
-        prompt = box->text();
+    MessageBoxAnswer answer([&](QMessageBox *box) {
         mainWindowShown = form.isVisible();
         box->accept();
-    };
-    QTimer::singleShot(0, answer);
+    });
     QTest::mouseClick(form.Command6, Qt::LeftButton);
 
-    QCOMPARE(title, QStringLiteral("pigmora"));
-    QCOMPARE(prompt, QStringLiteral("画面を読み取れません"));
+    QCOMPARE(answer.title, QStringLiteral("pigmora"));
+    QCOMPARE(answer.text, QStringLiteral("画面を読み取れません"));
     // Back in the main window before the message, unchanged.
     QVERIFY(mainWindowShown);
     QVERIFY(form.isVisible());

@@ -4,7 +4,8 @@
 // of a screen scaled by 1.75 whose device size is no whole number of logical pixels.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screenaccess.h"
+#include "platform/screen/x11screenaccess.h"
+#include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
@@ -65,7 +66,8 @@ void TestDropperNoShm::cleanupTestCase()
 void TestDropperNoShm::screensAreReadThroughQt()
 {
     QVERIFY(!platform::captureScreensBySharedMemory());
-    const std::optional<platform::ScreenShot> shot = platform::captureScreens();
+    const std::optional<platform::ScreenShot> shot =
+        platform::ScreenAccess::forSession().frozenScreens();
     QVERIFY(shot);
     const QImage &image = shot->first().image;
     QCOMPARE(image.size(), rootSize());
@@ -83,10 +85,8 @@ void TestDropperNoShm::lastDevicePixelIsCoveredAndPicked()
     form.move(20, 20);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Text2->setText(QStringLiteral("336699"));
-    QTest::mouseClick(form.Command6, Qt::LeftButton);
-    tools::Form3 *form3 = openDropper();
+    tools::Form3 *form3 = startDropper(form);
     QVERIFY(form3);
-    QVERIFY(QTest::qWaitForWindowExposed(form3));
     tools::FrozenScreen *view = form3->views().first();
     // Nothing on the server to paint it: the view paints the frozen image itself.
     QVERIFY(!view->paintedByWindowSystem());

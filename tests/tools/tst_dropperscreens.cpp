@@ -6,6 +6,7 @@
 // screen, from its top-left corner on.
 #include "dropperfixture.h"
 #include "panel/form1.h"
+#include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
@@ -100,7 +101,6 @@ private Q_SLOTS:
     void closingTheOverlayReturnsToTheMainWindow();
 
 private:
-    Form3 *startDropper();
     FrozenScreen *viewOn(Form3 *form3, const QString &screen)
     {
         return form3->views().value(screenIndex(screen));
@@ -148,16 +148,9 @@ void TestDropperScreens::cleanupTestCase()
     m_pattern.reset();
 }
 
-Form3 *TestDropperScreens::startDropper()
-{
-    QTest::mouseClick(form->Command6, Qt::LeftButton);
-    Form3 *form3 = openDropper();
-    return form3 && QTest::qWaitForWindowExposed(form3) ? form3 : nullptr;
-}
-
 void TestDropperScreens::overlayCoversEveryScreen()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QCOMPARE(form3->windowTitle(), QStringLiteral("Form3"));
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -208,7 +201,7 @@ void TestDropperScreens::pickReadsTheScreenUnderThePointer()
     QFETCH(QString, screen);
     QFETCH(QPoint, position);
     QFETCH(QString, code);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     FrozenScreen *view = viewOn(form3, screen);
     QVERIFY(view);
@@ -221,7 +214,7 @@ void TestDropperScreens::pickReadsTheScreenUnderThePointer()
 
 void TestDropperScreens::arrowKeysCrossIntoTheNeighbouringScreen()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     const int middle = screenIndex(QStringLiteral("middle"));
     const int right = screenIndex(QStringLiteral("right"));
@@ -262,7 +255,7 @@ void TestDropperScreens::arrowKeysCrossIntoTheNeighbouringScreen()
 
 void TestDropperScreens::loupeStaysOnTheScreenAtItsCorners()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     for (FrozenScreen *view : form3->views()) {
         const QRect r = view->rect();
@@ -285,7 +278,7 @@ void TestDropperScreens::loupeStaysOnTheScreenAtItsCorners()
 void TestDropperScreens::closingTheOverlayReturnsToTheMainWindow()
 {
     const QString before = form->Text2->Text();
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     // Closed by the window system rather than left with Esc: the main window must not
     // stay hidden with nothing left on the screen.

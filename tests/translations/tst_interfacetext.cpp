@@ -8,6 +8,7 @@
 #include "platform/apptitle.h"
 #include "platform/designfont.h"
 #include "platform/interfacelanguage.h"
+#include "support/messageboxanswer.h"
 #include "support/messagerecorder.h"
 #include "support/workdirectory.h"
 #include "tools/loupewindow.h"
@@ -521,33 +522,20 @@ void InterfaceTextTest::theSaveFailureIsToldInTheChosenLanguage()
     QFile::remove(m_dir->settingsPath());
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("pigmora.ini")));
 
-    QString title, prompt;
-    QStringList buttons;
-    std::function<void()> answer = [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
-        title = box->windowTitle();
-        prompt = box->text();
-        for (QAbstractButton *b : box->buttons())
-            buttons << b->text();
-        box->accept();
-    };
-    QTimer::singleShot(0, answer);
+    MessageBoxAnswer answer;
     QTest::mouseClick(m_form->Command4, Qt::LeftButton);
 
-    QCOMPARE(title, platform::appTitle());
-    QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(answer.title, platform::appTitle());
+    QCOMPARE(answer.buttons, QStringList{QStringLiteral("OK")});
     if (inEnglish()) {
-        QCOMPARE(prompt, QStringLiteral("The settings could not be saved to pigmora.ini.\n"
-                                        "pigmora.ini is not a regular file (it is a folder, a "
-                                        "named pipe, a device, a broken link or the like)."));
+        QCOMPARE(answer.text, QStringLiteral("The settings could not be saved to pigmora.ini.\n"
+                                             "pigmora.ini is not a regular file (it is a folder, a "
+                                             "named pipe, a device, a broken link or the like)."));
     } else {
-        QCOMPARE(prompt, QStringLiteral("設定を pigmora.ini に保存できませんでした。\n"
-                                        "pigmora.ini が通常のファイルではありません（フォルダ、"
-                                        "名前付きパイプ、デバイス、リンク先のないリンクなど）。"));
+        QCOMPARE(answer.text,
+                 QStringLiteral("設定を pigmora.ini に保存できませんでした。\n"
+                                "pigmora.ini が通常のファイルではありません（フォルダ、"
+                                "名前付きパイプ、デバイス、リンク先のないリンクなど）。"));
     }
 }
 

@@ -5,25 +5,29 @@
 // real X input through xdotool; the headless seat has no input devices, so on the Wayland
 // platform the overlay's windows get QtTest's events, as Qt delivers the compositor's.
 #include "dropperfixture.h"
+#include "fakeportal.h"
 #include "panel/form1.h"
-#include "platform/screenaccess.h"
-#include "platform/waylandsession.h"
-#include "settings/panelstate.h"
+#include "platform/screen/capturedscreen.h"
+#include "platform/screen/waylandsession.h"
+#include "support/dropperstart.h"
+#include "support/messageboxanswer.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
 #include "tools/loupewindow.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
-#include <QTimer>
+#include <QUrl>
 #include <memory>
 
 using panel::Form1;
-using settingstest::PanelState;
 using tools::Form3;
 using tools::FrozenScreen;
 
@@ -85,11 +89,13 @@ private Q_SLOTS:
     void escapeLeavesEverythingAsItWas();
     // Run in a session whose bus has no portal.
     void withoutAPortalTheUserIsTold();
+    void aFileThatIsNoShotIsLeftAndTheUserIsTold_data();
+    void aFileThatIsNoShotIsLeftAndTheUserIsTold();
     // Run in a session with two screens.
     void eachScreenShowsItsOwnPartAndPicksFromIt();
 
 private:
-    Form3 *startDropper();
+    void dropperTellsTheUserTheScreenCannotBeRead();
 
     WorkDirectory m_dir;
     std::unique_ptr<Form1> form;
@@ -122,18 +128,9 @@ void TestDropperWayland::cleanup()
     form.reset();
 }
 
-Form3 *TestDropperWayland::startDropper()
-{
-    QTest::mouseClick(form->Command6, Qt::LeftButton);
-    Form3 *form3 = openDropper();
-    if (form3 && !QTest::qWaitForWindowExposed(form3))
-        return nullptr;
-    return form3;
-}
-
 void TestDropperWayland::frozenImageIsTheDesktopWithoutTheMainWindow()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(!form->isVisible());
     // The portal's file was made for this shot only.
@@ -171,7 +168,7 @@ void TestDropperWayland::frozenImageIsTheDesktopWithoutTheMainWindow()
 
 void TestDropperWayland::pressPicksTheDesktopBackground()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(pressAt(form3, QPoint(300, 200)));
     QTRY_VERIFY(form->isVisible());
@@ -184,7 +181,7 @@ void TestDropperWayland::pressPicksTheDesktopBackground()
 
 void TestDropperWayland::arrowKeysAndEnterPick()
 {
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QTest::mouseMove(form3->windowHandle(), QPoint(640, 512));
     QVERIFY(keyOnOverlay(form3, Qt::Key_Left, "Left"));
@@ -199,7 +196,7 @@ void TestDropperWayland::arrowKeysAndEnterPick()
 void TestDropperWayland::escapeLeavesEverythingAsItWas()
 {
     const PanelState before = PanelState::of(*form);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QVERIFY(keyOnOverlay(form3, Qt::Key_Escape, "Escape"));
     QTRY_VERIFY(form->isVisible());
@@ -225,7 +222,7 @@ void TestDropperWayland::eachScreenShowsItsOwnPartAndPicksFromIt()
 {
     // Two outputs side by side: 1280x1024 of #3366CC, then 800x600 of #CC6633.
     QTRY_COMPARE(QGuiApplication::screens().size(), 2);
-    Form3 *form3 = startDropper();
+    Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
     QCOMPARE(form3->views().size(), 2);
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -263,29 +260,19 @@ void TestDropperWayland::eachScreenShowsItsOwnPartAndPicksFromIt()
     QCOMPARE(form->Text2->Text(), QStringLiteral("CC6633"));
 }
 
-void TestDropperWayland::withoutAPortalTheUserIsTold()
+void TestDropperWayland::dropperTellsTheUserTheScreenCannotBeRead()
 {
     const PanelState before = PanelState::of(*form);
-    // The real message box, answered as a user answers it. The box is looked for
-    // without waiting in the handler: the dropper may run the event loop (and with it
-    // this timer) while it waits for the portal.
-    QString title, text;
+    // The real message box, answered as a user answers it, while the dropper may still
+    // be running the event loop as it waits for the portal.
     bool formHiddenMeanwhile = true;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.stop();
-        title = box->windowTitle();
-        text = box->text();
+    MessageBoxAnswer answer([&](QMessageBox *box) {
         formHiddenMeanwhile = !form->isVisible();
         box->accept();
     });
-    answer.start(20);
     QTest::mouseClick(form->Command6, Qt::LeftButton);
-    QCOMPARE(title, QStringLiteral("pigmora"));
-    QCOMPARE(text, QStringLiteral("画面を読み取れません"));
+    QCOMPARE(answer.title, QStringLiteral("pigmora"));
+    QCOMPARE(answer.text, QStringLiteral("画面を読み取れません"));
     // The main window is back before the box is shown, and nothing was picked.
     QVERIFY(!formHiddenMeanwhile);
     QVERIFY(form->isVisible());
@@ -298,6 +285,55 @@ void TestDropperWayland::withoutAPortalTheUserIsTold()
                  qPrintable(w->objectName()));
     }
     QCOMPARE(PanelState::of(*form), before);
+}
+
+void TestDropperWayland::withoutAPortalTheUserIsTold()
+{
+    dropperTellsTheUserTheScreenCannotBeRead();
+}
+
+void TestDropperWayland::aFileThatIsNoShotIsLeftAndTheUserIsTold_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QByteArray>("content");
+
+    // A portal that names a file of the user's (a stand-in on this session's bus).
+    const QString notes = QDir::home().filePath(QStringLiteral("notes.txt"));
+    QTest::newRow("~/notes.txt") << notes << QUrl::fromLocalFile(notes).toString()
+                                 << QByteArray("Things to do\n");
+    // Relative: the tool's own settings file, in the folder it runs in.
+    QTest::newRow("file:pigmora.ini")
+        << QStringLiteral("pigmora.ini") << QStringLiteral("file:pigmora.ini")
+        << QByteArray("FFFFFF\n000000\n");
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Desktop);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixel.save(&buffer, "png");
+    const QString shot = m_dir.filePath(QStringLiteral("pixel.png"));
+    QTest::newRow("a 1x1 shot of a 1280x1024 screen")
+        << shot << QUrl::fromLocalFile(shot).toString() << png;
+}
+
+void TestDropperWayland::aFileThatIsNoShotIsLeftAndTheUserIsTold()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, uri);
+    QFETCH(QByteArray, content);
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(content), content.size());
+    }
+    FakePortal portal(QStringLiteral("done"), uri);
+    QVERIFY(portal.ready());
+    dropperTellsTheUserTheScreenCannotBeRead();
+    QFile in(file);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(file));
+    QCOMPARE(in.readAll(), content);
+    in.remove();
 }
 
 PIGMORA_TEST_MAIN(TestDropperWayland)

@@ -1,5 +1,6 @@
 #include "panel/form1.h"
 #include "support/messagerecorder.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "tools/memolauncher.h"
@@ -35,31 +36,9 @@ Form2 *loadedBar()
 }
 
 // Everything a user can see or that the next save would write.
-struct PanelState
-{
-    QList<int> sliders;
-    QStringList texts;
-    QStringList captions;
-    QList<platform::ColourValue> colours;
-    QFont previewFont;
-    QFont nameLabelFont;
-    QString fontName;
-};
-
 PanelState stateOf(const Form1 &f)
 {
-    PanelState s;
-    for (auto *bar : {f.HScroll1, f.HScroll2, f.HScroll3, f.HScroll4, f.HScroll5, f.HScroll6})
-        s.sliders << bar->Value();
-    s.texts << f.Text1->Text() << f.Text2->Text() << f.Text3->Text() << f.Text4->Text();
-    for (auto *label : {f.Label7, f.Label8, f.Label9, f.Label19, f.Label20, f.Label21, f.Label22,
-                        f.Label23, f.Label24})
-        s.captions << label->Caption();
-    s.colours << f.Text3->BackColor() << f.Text3->ForeColor() << f.Label7->ForeColor();
-    s.previewFont = f.Text3->font();
-    s.nameLabelFont = f.Label7->font();
-    s.fontName = f.F_NAME;
-    return s;
+    return PanelState::of(f, PanelState::Everything);
 }
 
 // Moves the panel away from its start: a slider, a typed code, typed text and the
@@ -262,13 +241,7 @@ void CompactBarTest::restoreReturnsThePanelUnchanged()
     QCOMPARE(Form1::loadedCount(), 1);
     QCOMPARE(ended.count(), 0);
     const PanelState after = stateOf(form);
-    QCOMPARE(after.sliders, before.sliders);
-    QCOMPARE(after.texts, before.texts);
-    QCOMPARE(after.captions, before.captions);
-    QCOMPARE(after.colours, before.colours);
-    QCOMPARE(after.previewFont, before.previewFont);
-    QCOMPARE(after.nameLabelFont, before.nameLabelFont);
-    QCOMPARE(after.fontName, before.fontName);
+    QCOMPARE(after, before);
     QVERIFY(messages.messages.isEmpty());
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "contrast/srgb8.h"
+
+#include <QString>
+
+namespace css {
+
+// An 8-bit colour written for a style sheet. Each form reads back (parseColour) as the
+// same 8-bit colour; hsl() and oklch() are rounded as far as that allows and no further.
+
+// "#FF0000"
+QString formatHex(contrast::Srgb8 colour);
+// "rgb(255 0 0)"
+QString formatRgb(contrast::Srgb8 colour);
+// "hsl(0 100% 50%)": whole numbers where they read back, else one decimal or more.
+QString formatHsl(contrast::Srgb8 colour);
+// "oklch(62.8% 0.258 29.2)": L to 0.1%, C to three decimals and H to 0.1 degree, or more
+// decimals where those do not read back.
+QString formatOklch(contrast::Srgb8 colour);
+
+} // namespace css

@@ -1,0 +1,208 @@
+#include "platform/screen/portalscreen.h"
+
+#include "platform/screen/desktopimage.h"
+#include "platform/screen/pngdecoder.h"
+#include "platform/screen/portalfile.h"
+#include "platform/screen/portalrequest.h"
+#include "platform/screen/x11sharedmemory.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <xcb/xcb.h>
+
+namespace platform {
+
+namespace {
+
+// Far more than a PNG of the largest desktop the layout check lets through takes; the
+// file is read in pieces up to it, never reserved at it.
+constexpr qint64 MaxImageFileSize = qint64(1) << 28;
+// The PNG signature and the header chunk's length, type, width and height.
+constexpr qsizetype PngHeadLength = 24;
+constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
+
+// The size of the portal's image of the desktop, as it most likely comes: the rectangle
+// that holds every screen, at the primary screen's scale.
+QSize likelyDesktopImageSize()
+{
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const qreal ratio = primary ? primary->devicePixelRatio() : 1.0;
+    return {qRound(desktop.width() * ratio), qRound(desktop.height() * ratio)};
+}
+
+// An image the X server paints from as it stands (on Xwayland), or nothing.
+std::optional<x11::SharedImage> imageToPaint(QSize size)
+{
+    const std::optional<x11::SharedMemory> memory = x11::SharedMemory::ofServer();
+    return memory ? memory->imageToPaint(size) : std::nullopt;
+}
+
+bool fits(const DesktopLayout &layout, QSize size)
+{
+    return size.isValid() &&
+           screenPartsOfDesktopImage(layout.geometries, layout.ratios, size).has_value();
+}
+
+// Any other kind of image Qt reads, the size its header gives checked first.
+std::optional<QImage> readByQt(const QByteArray &file, const DesktopLayout &layout)
+{
+    QByteArray bytes = file;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    if (!fits(layout, reader.size()))
+        return std::nullopt;
+    QImage image = reader.read();
+    if (image.isNull() || !fits(layout, image.size()))
+        return std::nullopt;
+    if (image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+std::optional<QImage> readImage(const PortalFile &file, const DesktopLayout &layout,
+                                const std::function<QImage *(QSize)> &into)
+{
+    const QByteArray head = file.head(PngHeadLength);
+    if (!head.startsWith(QByteArrayView(PngSignature, sizeof PngSignature - 1))) {
+        const std::optional<QByteArray> bytes = file.readAll(MaxImageFileSize);
+        return bytes ? readByQt(*bytes, layout) : std::nullopt;
+    }
+    const std::optional<QSize> size = screenshotPngSize(head);
+    if (!size || !fits(layout, *size))
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = file.readAll(MaxImageFileSize);
+    if (!bytes)
+        return std::nullopt;
+    if (std::optional<QImage> decoded = decodeScreenshotPng(*bytes, into ? into(*size) : nullptr))
+        return decoded;
+    return readByQt(*bytes, layout);
+}
+
+std::optional<QString> portalScreenshotUri(const DesktopLayout &layout,
+                                           std::chrono::milliseconds timeout,
+                                           const std::function<void()> &whileWaiting)
+{
+    const std::optional<PortalRequest::Answer> answer = PortalRequest::call(
+        QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
+        {QString()}, {{QStringLiteral("interactive"), false}}, timeout, whileWaiting,
+        [layout](const PortalRequest::Answer &late) {
+            // Nobody waits for it any more, but it is not left behind either.
+            if (late.response == 0)
+                readPortalScreenshot(late.results.value(QStringLiteral("uri")).toString(), layout);
+        });
+    if (!answer || answer->response != 0)
+        return std::nullopt;
+    return answer->results.value(QStringLiteral("uri")).toString();
+}
+
+} // namespace
+
+DesktopLayout screensLayout()
+{
+    DesktopLayout layout;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        layout.geometries.append(screen->geometry());
+        layout.ratios.append(screen->devicePixelRatio());
+    }
+    return layout;
+}
+
+std::optional<QImage> readPortalScreenshot(const QString &uri, const DesktopLayout &layout,
+                                           const std::function<QImage *(QSize)> &into)
+{
+    const std::optional<PortalFile> file = PortalFile::open(uri);
+    if (!file)
+        return std::nullopt;
+    std::optional<QImage> image;
+    try {
+        image = readImage(*file, layout, into);
+    } catch (const std::bad_alloc &) {
+        // Memory for an image of a size the layout allows: the user is told, as for
+        // any shot that cannot be read.
+        return std::nullopt;
+    }
+    if (image)
+        file->remove();
+    return image;
+}
+
+std::optional<QImage> portalScreenshot(const DesktopLayout &layout,
+                                       std::chrono::milliseconds timeout)
+{
+    const std::optional<QString> uri = portalScreenshotUri(layout, timeout, {});
+    return uri ? readPortalScreenshot(*uri, layout) : std::nullopt;
+}
+
+std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting)
+{
+    // What the window system still holds of a window just hidden (the main window) goes
+    // out first, so that the compositor has taken it away before the portal asks it
+    // for the desktop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // On Xwayland: once the X server has answered, it has handled the unmap too. (Qt's
+    // offscreen platform gives the X11 interface without a connection.)
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *c = x11 ? x11->connection() : nullptr)
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const DesktopLayout layout = screensLayout();
+    // On Xwayland the image is decoded straight into memory the X server shares, so that
+    // the server paints the overlay's frozen screens itself the moment it maps them, as
+    // on any other X server. That memory is made while the portal takes the shot, at the
+    // size the shot will most likely have, and made again should the shot differ.
+    std::optional<x11::SharedImage> shared;
+    const std::optional<QString> uri =
+        portalScreenshotUri(layout, PortalScreenshotTimeout, [&shared, &whileWaiting] {
+            shared = imageToPaint(likelyDesktopImageSize());
+            if (whileWaiting)
+                whileWaiting();
+        });
+    if (!uri)
+        return std::nullopt;
+    std::optional<QImage> desktop =
+        readPortalScreenshot(*uri, layout, [&shared](QSize size) -> QImage * {
+            if (!shared || shared->image.size() != size)
+                shared = imageToPaint(size);
+            return shared ? &shared->image : nullptr;
+        });
+    if (!desktop)
+        return std::nullopt;
+    // Read some other way (Qt's reader): the server's copy does not hold it.
+    if (shared && desktop->constBits() != shared->image.constBits())
+        shared.reset();
+    // The desktop image is the only one left to hold the pixels, so that giving it its
+    // ratio below copies nothing.
+    if (shared)
+        shared->image = QImage();
+    const std::optional<QList<ScreenPart>> parts =
+        screenPartsOfDesktopImage(layout.geometries, layout.ratios, desktop->size());
+    if (!parts)
+        return std::nullopt;
+    ScreenShot shot;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const ScreenPart &part = (*parts)[i];
+        QImage image = part.rect != desktop->rect() ? desktop->copy(part.rect)
+                       : i + 1 == screens.size()    ? std::move(*desktop)
+                                                    : *desktop;
+        if (image.isNull())
+            return std::nullopt;
+        image.setDevicePixelRatio(part.ratio);
+        shot.append({screens[i]->name(), layout.geometries[i], image, part.rect.topLeft(),
+                     shared ? shared->pixmap : nullptr, part.rect});
+    }
+    return shot;
+}
+
+} // namespace platform

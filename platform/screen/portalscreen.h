@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/screen/capturedscreen.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+// How long the dropper waits for the desktop portal's screenshot before it tells the
+// user that the screen cannot be read. The portal answers in a tenth of a second; a
+// portal that hangs must not leave the user without a window for longer than this.
+inline constexpr std::chrono::milliseconds PortalScreenshotTimeout{5000};
+
+// The screens an image of the whole desktop shows (see screenPartsOfDesktopImage()).
+struct DesktopLayout
+{
+    QList<QRect> geometries;
+    QList<qreal> ratios;
+};
+DesktopLayout screensLayout();
+
+// The whole desktop through the XDG desktop portal (Screenshot, not interactive), as
+// readPortalScreenshot() reads the file the portal names. Nothing when no portal
+// answers in time, the user or the portal cancels, or the file is refused. A shot that
+// comes after the wait was given up is read and deleted all the same, from the event
+// loop.
+std::optional<QImage> portalScreenshot(const DesktopLayout &layout,
+                                       std::chrono::milliseconds timeout = PortalScreenshotTimeout);
+
+// The image in the file a portal's answer names by `uri` (see PortalFile), in
+// Format_RGB32, of a size that fits `layout`: the size a PNG file declares is checked
+// before anything is allocated for its pixels. The file is deleted once it was read as
+// such an image, since it was made for this request only; any other file is left as it
+// is. `into` gives memory to decode into for the declared size (see
+// decodeScreenshotPng()), or nothing.
+std::optional<QImage> readPortalScreenshot(const QString &uri, const DesktopLayout &layout,
+                                           const std::function<QImage *(QSize)> &into = {});
+
+// Every screen, cut from the portal's image of the desktop. The screens' native origins
+// are their places in that image; on Xwayland the X server keeps a copy of it.
+// `whileWaiting` runs while the portal takes the shot.
+std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting = {});
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/screen/screenaccess.h"
+
+namespace platform {
+
+// A Wayland session, where only the compositor holds the desktop: the screens come from
+// the desktop portal's screenshot (see captureScreensByPortal()). The compositor places
+// the windows and keeps the pointer to itself. On Xwayland the X server still paints
+// this program's windows: `painter` is then the X server's way, which paints the frozen
+// screens and the loupe as backgrounds; on Qt's Wayland platform there is none.
+class PortalScreenAccess : public ScreenAccess
+{
+public:
+    explicit PortalScreenAccess(std::unique_ptr<ScreenAccess> painter);
+    ~PortalScreenAccess() override;
+
+    Capabilities capabilities() const override;
+    // The portal's shot waits for the hide on its own.
+    void hideFromScreen(QWidget *window, const std::function<void()> &hide) override;
+    std::optional<ScreenShot> frozenScreens(const std::function<void()> &whileWaiting) override;
+    bool showAsBackground(QWidget *window, const CapturedScreen &screen) override;
+    bool showImageAsBackground(QWidget *window, const QImage &image) override;
+
+private:
+    std::unique_ptr<ScreenAccess> m_painter;
+};
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The stand-in portal's script: PIGMORA_FAKE_PORTAL, or a copy of it where that names a
+// resource of the test program.
+inline QString fakePortalScript()
+{
+    const QString path = QStringLiteral(PIGMORA_FAKE_PORTAL);
+    if (!path.startsWith(QLatin1Char(':')))
+        return path;
+    static QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("fakeportal.py"));
+    if (!QFile::exists(copy))
+        QFile::copy(path, copy);
+    return copy;
+}
+
+// The stand-in portal (fakeportal.py), started for one test and stopped after it.
+class FakePortal
+{
+public:
+    FakePortal(const QString &mode, const QString &uri = {})
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Debian's own Python, which has the D-Bus bindings.
+        m_process.start(QStringLiteral("/usr/bin/python3"), {fakePortalScript(), mode, uri});
+        m_ready = m_process.waitForReadyRead(10000) &&
+                  m_process.readLine().trimmed() == QByteArrayLiteral("ready");
+    }
+    ~FakePortal()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool ready() const { return m_ready; }
+    // What it printed since it was ready.
+    QByteArray output()
+    {
+        m_process.waitForReadyRead(500);
+        return m_process.readAll();
+    }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
