@@ -1,8 +1,17 @@
 #include "platform/screen/portalscreenaccess.h"
 
+#include "platform/screen/framewitness.h"
 #include "platform/screen/portalscreen.h"
 
 namespace platform {
+
+namespace {
+
+// A compositor that draws no frame in this time (its output is off) takes the shot as it
+// stands.
+constexpr std::chrono::milliseconds FrameWaitBound{500};
+
+} // namespace
 
 PortalScreenAccess::PortalScreenAccess(std::unique_ptr<ScreenAccess> painter)
     : m_painter(std::move(painter))
@@ -23,9 +32,12 @@ ScreenAccess::Capabilities PortalScreenAccess::capabilities() const
 
 void PortalScreenAccess::hideFromScreen(QWidget *, const std::function<void()> &hide)
 {
-    // Xwayland's root shows none of the desktop, so nothing there tells when the
-    // compositor has taken the window away.
     hide();
+    // The portal's shot is of what the compositor draws next, and a compositor may still
+    // draw a window it was just told to hide (GNOME's did, in most shots taken at once):
+    // on Qt's Wayland platform the shot waits for a frame drawn after the hide.
+    if (!m_painter)
+        waitForCompositorFrames(1, FrameWaitBound);
 }
 
 std::optional<ScreenShot>

@@ -16,7 +16,7 @@ public:
     ~PortalScreenAccess() override;
 
     Capabilities capabilities() const override;
-    // The portal's shot waits for the hide on its own.
+    // On Qt's Wayland platform: until the compositor has drawn a frame after the hide.
     void hideFromScreen(QWidget *window, const std::function<void()> &hide) override;
     std::optional<ScreenShot> frozenScreens(const std::function<void()> &whileWaiting) override;
     bool showAsBackground(QWidget *window, const CapturedScreen &screen) override;
