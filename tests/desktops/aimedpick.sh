@@ -8,48 +8,14 @@
 # All input goes through the compositor, as a user's does.
 set -euo pipefail
 bin=$1
-platform=${QT_QPA_PLATFORM:?QT_QPA_PLATFORM names the platform under test}
-# A pixel of the gradient, (400+x, 337+y) = (4x, 4y, 0x80), and one beside it where the
-# pointer waits for the overlay.
-target_x=437 target_y=371 target=948880
-near_x=434 near_y=368 near=887C80
+# From the session's PATH, where session.sh put it beside desk.py.
+. pickcommon.sh
 # The parts of the main window's client area that the test clicks (twips / 15): the
 # middle of スポイト (1080, 5260, 1215 x 240) and of 閉じる (1560, 6840, 853 x 255). The
 # window is found in a screenshot, where no X server knows its place, by a strip across
 # its top: the caption 背景色 on its frame, which no pick, focus or pointer changes.
 dropper_x=112 dropper_y=358 close_x=132 close_y=464
 strip_y=2 strip_height=16 client_width=160
-
-work=$(mktemp -d "$HOME/pick.XXXXXX")
-apps=()
-cleanup() {
-  local pid
-  for pid in ${apps[@]+"${apps[@]}"}; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL ($platform, $XDG_CURRENT_DESKTOP): $*" >&2
-  [ -z "${PIGMORA_DESKTOP_SHOTS:-}" ] || cp "$work/shot.png" "$PIGMORA_DESKTOP_SHOTS/failed-$$.png" 2>/dev/null || true
-  exit 1
-}
-
-# Every call that waits for the session gives up in time, so that a test that fails says
-# where.
-shoot() { timeout 20 desk.py shot "$work/shot.png"; }
-input() { timeout 30 desk.py input "$@"; }
-step() { echo "$(date +%T.%N | cut -c1-12) $*"; }
-pixel() { desk.py pixel "$work/shot.png" "$1" "$2"; }
-
-# until SECONDS CMD...: retries CMD until it succeeds.
-until_true() {
-  local deadline=$(($(date +%s) + $1))
-  shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
 
 # The client area's top-left on screen, from a fresh screenshot: where the strip lies.
 client=
@@ -111,19 +77,6 @@ read -r cx cy <<<"$client"
 [ "$(pixel $target_x $target_y)" = $target ] || fail "the desktop shows $(pixel $target_x $target_y) at the target"
 
 input click $((cx + dropper_x)) $((cy + dropper_y))
-# The loupe follows the pointer: 16 pixels right of and below it, the pixel under it in
-# its middle cell.
-loupe_shows() {
-  shoot && [ "$(desk.py loupe "$work/shot.png")" = "$((near_x + 16)) $((near_y + 16))" ] &&
-    [ "$(pixel $((near_x + 16 + 60)) $((near_y + 16 + 60)))" = $near ]
-}
-# The pointer moves beside the target, as a user's does towards it. On Qt's Wayland
-# platform the overlay knows no pointer place, and shows no loupe, until the compositor
-# tells it of a motion over it, and a motion before the overlay is up reaches the old
-# windows: so the pointer moves (off by one and back) until the loupe shows beside it.
-moved_loupe_shows() {
-  input move $((near_x + 1)) $near_y && input move $near_x $near_y && loupe_shows
-}
 until_true 30 moved_loupe_shows || fail "the loupe did not show the pixel under the pointer"
 step "the loupe follows the pointer"
 input click $target_x $target_y

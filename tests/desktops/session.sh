@@ -45,16 +45,20 @@ as_user() {
 
 # run CMD...: CMD as the session's user, in its environment. A program or script the
 # user cannot reach where it lies (a build under a home directory of mode 700) runs from a
-# copy in the session's directory.
+# copy in the session's directory; the lib/ beside the program's directory goes along, in
+# the same place, since pigmora loads its windows from there.
 run() {
   [ -s "$B/session.env" ] || fail "no session in $B"
-  local n=0 arg name copy
+  local n=0 arg name dir copy
   for arg in "$@"; do
     if [ -f "$arg" ] && ! as_user test -r "$arg"; then
       n=$((n + 1))
-      copy=$B/bin/$n-$(basename "$arg")
+      dir=$(dirname "$arg")
+      copy=$B/bin/$n/$(basename "$dir")/$(basename "$arg")
+      mkdir -p "$(dirname "$copy")"
       cp "$arg" "$copy"
-      chmod a+rx "$copy"
+      if [ -d "$dir/../lib" ]; then cp -R "$dir/../lib" "$B/bin/$n/lib"; fi
+      chmod -R a+rX "$B/bin/$n"
       arg=$copy
     fi
     set -- "$@" "$arg"
@@ -132,7 +136,7 @@ claim_displays() {
 build() {
   local bin=$B/bin src=$here/src
   mkdir -p "$bin"
-  cp "$here/session.sh" "$here/desk.py" "$bin/"
+  cp "$here/session.sh" "$here/desk.py" "$here/pickcommon.sh" "$bin/"
   if [ "$desk" = gnome ]; then
     gcc -shared -fPIC -O2 -Wall -o "$bin/xdisplay.so" "$src/xdisplay.c" -ldl
   else

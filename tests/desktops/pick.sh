@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# pigmora --pick on a real desktop (run inside a session of session.sh, on the platform
+# QT_QPA_PLATFORM names): the dropper opens alone, the pointer goes onto the desktop's
+# gradient and clicks one pixel, and the program prints that pixel's code (the one an
+# independent screenshot shows there), exits 0 and writes no settings file. Then Esc:
+# exit 1 and nothing printed. All input goes through the compositor, as a user's does.
+#   pick.sh [--no-escape] PIGMORA
+# --no-escape: the click only. KWin gives the keyboard to no X11 window that a program
+# started from outside maps on its own, so on Xwayland under KDE Esc does not reach the
+# picker until it is clicked.
+set -euo pipefail
+escape=1
+if [ "$1" = --no-escape ]; then escape=; shift; fi
+bin=$1
+# From the session's PATH, where session.sh put it beside desk.py.
+. pickcommon.sh
+
+mkdir "$work/app"
+cd "$work/app"
+shoot
+[ "$(pixel $target_x $target_y)" = $target ] || fail "the desktop shows $(pixel $target_x $target_y) at the target"
+
+"$bin" --pick >"$work/out" 2>"$work/err" &
+app=$!
+apps+=("$app")
+until_true 30 moved_loupe_shows || fail "the loupe did not show the pixel under the pointer"
+step "the loupe follows the pointer"
+input click $target_x $target_y
+until_true 20 sh -c '! kill -0 "$0" 2>/dev/null' "$app" || fail "the picker did not end after the click"
+status=0
+wait "$app" || status=$?
+apps=()
+[ $status = 0 ] || fail "pigmora --pick exited with $status: $(cat "$work/err")"
+[ "$(cat "$work/out")" = "#$target" ] || fail "pigmora --pick printed '$(cat "$work/out")', not #$target"
+[ ! -e pigmora.ini ] || fail "pigmora --pick wrote a settings file"
+step "picked #$target"
+
+if [ -z "$escape" ]; then
+  echo "PASS ($platform, $XDG_CURRENT_DESKTOP): --pick printed #$target"
+  exit 0
+fi
+
+# Esc leaves: nothing printed, exit 1.
+"$bin" --pick >"$work/out" 2>"$work/err" &
+app=$!
+apps+=("$app")
+# Up once a loupe shows, wherever it is (a motion first, for Qt's Wayland platform).
+any_loupe_shows() { input move $near_x $((near_y + 1)) && shoot && desk.py loupe "$work/shot.png" >/dev/null; }
+until_true 30 any_loupe_shows || fail "the loupe did not show the second time"
+input key Escape
+until_true 20 sh -c '! kill -0 "$0" 2>/dev/null' "$app" || fail "Esc did not end the picker"
+status=0
+wait "$app" || status=$?
+apps=()
+[ $status = 1 ] || fail "pigmora --pick exited with $status after Esc, not 1"
+[ ! -s "$work/out" ] || fail "pigmora --pick printed '$(cat "$work/out")' after Esc"
+echo "PASS ($platform, $XDG_CURRENT_DESKTOP): --pick printed #$target, Esc gave 1"
