@@ -3,8 +3,8 @@
 // the session its registration names.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/waylandsession.h"
-#include "settings/panelstate.h"
+#include "platform/screen/waylandsession.h"
+#include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "tools/form3.h"
@@ -17,7 +17,6 @@
 #include <memory>
 
 using panel::Form1;
-using settingstest::PanelState;
 
 class TestDropperDesktops : public QObject
 {
