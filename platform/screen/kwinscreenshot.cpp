@@ -77,8 +77,8 @@ qint64 bytesBeforeReply(const DesktopLayout &layout)
     qreal ratio = 1;
     for (const qreal r : layout.ratios)
         ratio = std::max(ratio, r);
-    return qint64(std::ceil(desktop.width() * ratio)) * qint64(std::ceil(desktop.height() * ratio)) *
-           4;
+    return qint64(std::ceil(desktop.width() * ratio)) *
+           qint64(std::ceil(desktop.height() * ratio)) * 4;
 }
 
 // Reads the pipe's read end on a thread of its own: KWin writes the pixels only after its
@@ -334,9 +334,8 @@ KWinShot kwinDesktopShot(const DesktopLayout &layout, std::chrono::milliseconds 
 
     std::unique_ptr<QDBusPendingCallWatcher> watcher;
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(KWinService, ScreenShotPath,
-                                                              ScreenShotInterface,
-                                                              QStringLiteral("CaptureWorkspace"));
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            KWinService, ScreenShotPath, ScreenShotInterface, QStringLiteral("CaptureWorkspace"));
         // The user's pointer is not part of the desktop they pick from; native resolution
         // gives the device pixels of a scaled screen.
         const QVariantMap options{{QStringLiteral("include-cursor"), false},
@@ -346,8 +345,8 @@ KWinShot kwinDesktopShot(const DesktopLayout &layout, std::chrono::milliseconds 
         const QDBusUnixFileDescriptor writeEnd(ends[1]);
         ::close(ends[1]);
         message << options << QVariant::fromValue(writeEnd);
-        watcher = std::make_unique<QDBusPendingCallWatcher>(
-            bus.asyncCall(message, int(timeout.count())));
+        watcher =
+            std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(message, int(timeout.count())));
     }
 
     std::optional<RawImageLayout> raw;

@@ -76,8 +76,8 @@ ScreenAccess &ScreenAccess::forSession()
         const QString platform = QGuiApplication::platformName();
         const bool xwayland = xServerIsXwayland();
         // Only a session whose screens come from the compositor asks the bus.
-        const bool kwin = wayFor(platform, xwayland) != wayFor(platform, xwayland, true) &&
-                          kwinOnSessionBus();
+        const bool kwin =
+            wayFor(platform, xwayland) != wayFor(platform, xwayland, true) && kwinOnSessionBus();
         return make(wayFor(platform, xwayland, kwin));
     }();
     return *access;
