@@ -6,7 +6,9 @@
 # (desk.py portal-shot, the call to its Response); then the Wayland dropper benchmark
 # (bench/dropper/waylandbench.cpp) in the same session through Xwayland and on Qt's
 # Wayland platform: the click on the dropper button to the frozen image on screen,
-# against the same round trip measured inside it, alternating.
+# against the same round trip measured inside it, alternating. On KDE a second pass with
+# a desktop file that lets the benchmark use KWin's own screenshot (ScreenShot2), whose
+# own round trip it then also reports.
 #   bench/desktops.sh [runs]       (default 9; medians)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,9 +48,27 @@ for desk in gnome kde; do
     [ $desk = gnome ] || sleep 1
   done | awk '{ printf "%.2f\n", $1 * 1000 }' | median >"$work/alone"
   printf '%s portal Screenshot round trip, taken alone (ms)\t%s\t-\t-\t-\t-\n' "$name" "$(cat "$work/alone")" >>"$rows"
-  for platform in xcb wayland; do
-    QT_QPA_PLATFORM=$platform "$session" run "$base" "$build/bench/dropper/bench_dropper_wayland" "$runs" --rows |
-      sed "s/^dropper on Wayland/dropper on $name/; s/^  context: /  context: $name, /" >>"$rows"
+  # On KDE twice: through the portal, as for any program no desktop file names, and
+  # through KWin's own screenshot, which a desktop file naming the benchmark allows it.
+  # The benchmark runs from a copy the session's user reads, the one that file names.
+  passes=portal
+  [ $desk = kde ] && passes="portal screenshot2"
+  bench=$base/bin/bench_dropper_wayland
+  cp "$build/bench/dropper/bench_dropper_wayland" "$bench"
+  chmod a+rx "$bench"
+  for pass in $passes; do
+    label=$name
+    if [ "$pass" = screenshot2 ]; then
+      label="$name with KWin's ScreenShot2"
+      apps=$base/home/.local/share/applications
+      printf '[Desktop Entry]\nType=Application\nName=Dropper benchmark\nNoDisplay=true\nExec=%s\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n' \
+        "$bench" >"$apps/pigmora-bench.desktop"
+      chown -R "$(stat -c %U "$base/home")": "$apps"
+    fi
+    for platform in xcb wayland; do
+      QT_QPA_PLATFORM=$platform "$session" run "$base" "$bench" "$runs" --rows |
+        sed "s/^dropper on Wayland/dropper on $label/; s/^  context: /  context: $label, /" >>"$rows"
+    done
   done
   "$session" stop "$base"
   base=

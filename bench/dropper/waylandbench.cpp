@@ -8,8 +8,10 @@
 //   session.sh test bench_dropper_wayland [runs] [--rows]
 #include "panel/form1.h"
 #include "platform/designfont.h"
+#include "platform/screen/kwinscreenshot.h"
 #include "platform/screen/portalrequest.h"
 #include "platform/screen/portalscreen.h"
+#include "platform/screen/screenaccess.h"
 #include "platform/screen/waylandsession.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
@@ -119,7 +121,9 @@ int main(int argc, char **argv)
     PaintSpy spy;
     app.installEventFilter(&spy);
 
-    std::vector<double> floors, reads, frozen, paints;
+    // Under KWin, its own screenshot taken alone too, where KWin allows this program it.
+    const bool kwin = platform::ScreenAccess::kwinOnSessionBus();
+    std::vector<double> floors, reads, frozen, paints, kwinShots;
     bool serverPaints = false;
     for (int run = -2; run < runs; ++run) {
         const double floor = floorShot();
@@ -130,6 +134,14 @@ int main(int argc, char **argv)
         if (!platform::portalScreenshot(platform::screensLayout()))
             return 1;
         const double shot = msSince(read);
+        double kwinShot = -1;
+        if (kwin) {
+            QElapsedTimer k;
+            k.start();
+            if (platform::kwinDesktopShot(platform::screensLayout(), 5s).outcome ==
+                platform::KWinShot::Outcome::Taken)
+                kwinShot = msSince(k);
+        }
 
         spy.painted = false;
         QElapsedTimer t;
@@ -165,6 +177,8 @@ int main(int argc, char **argv)
             reads.push_back(shot);
             frozen.push_back(serverPaints ? mapped : painted);
             paints.push_back(painted);
+            if (kwinShot >= 0)
+                kwinShots.push_back(kwinShot);
         }
     }
 
@@ -184,6 +198,10 @@ int main(int argc, char **argv)
             std::printf(
                 "  context: click to first paint with the loupe, %s\t%.2f\t%.2f\t%.2f\t-\t-\n",
                 qPrintable(platformName), median(paints), f, median(paints) / f);
+        if (!kwinShots.empty())
+            std::printf("  context: KWin's ScreenShot2 alone, read into an image, %s\t%.2f\t%.2f\t"
+                        "%.2f\t-\t-\n",
+                        qPrintable(platformName), median(kwinShots), f, median(kwinShots) / f);
         return 0;
     }
     std::printf("Wayland session, Qt platform %s, screen %dx%d, %d runs, medians in ms\n",
@@ -195,5 +213,8 @@ int main(int argc, char **argv)
                 tool / f, serverPaints ? " (painted by the X server)" : "");
     std::printf("  %-44s %8.2f  %5.2f x floor\n", "click to the first paint, loupe included",
                 median(paints), median(paints) / f);
+    if (!kwinShots.empty())
+        std::printf("  %-44s %8.2f  %5.2f x floor\n", "KWin's ScreenShot2 alone, read",
+                    median(kwinShots), median(kwinShots) / f);
     return 0;
 }

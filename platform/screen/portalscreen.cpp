@@ -145,11 +145,12 @@ std::optional<QImage> portalScreenshot(const DesktopLayout &layout,
     return uri ? readPortalScreenshot(*uri, layout) : std::nullopt;
 }
 
-std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting)
+std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
+                                                  const std::function<void()> &whileWaiting)
 {
     // What the window system still holds of a window just hidden (the main window) goes
-    // out first, so that the compositor has taken it away before the portal asks it
-    // for the desktop.
+    // out first, so that the compositor has taken it away before it is asked for the
+    // desktop.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // On Xwayland: once the X server has answered, it has handled the unmap too. (Qt's
     // offscreen platform gives the X11 interface without a connection.)
@@ -158,21 +159,19 @@ std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &wh
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     const QList<QScreen *> screens = QGuiApplication::screens();
     const DesktopLayout layout = screensLayout();
-    // On Xwayland the image is decoded straight into memory the X server shares, so that
-    // the server paints the overlay's frozen screens itself the moment it maps them, as
-    // on any other X server. That memory is made while the portal takes the shot, at the
-    // size the shot will most likely have, and made again should the shot differ.
+    // On Xwayland the image is put straight into memory the X server shares, so that the
+    // server paints the overlay's frozen screens itself the moment it maps them, as on
+    // any other X server. That memory is made while the shot is taken, at the size the
+    // shot will most likely have, and made again should the shot differ.
     std::optional<x11::SharedImage> shared;
-    const std::optional<QString> uri =
-        portalScreenshotUri(layout, PortalScreenshotTimeout, [&shared, &whileWaiting] {
+    std::optional<QImage> desktop = shoot(
+        layout,
+        [&shared, &whileWaiting] {
             shared = imageToPaint(likelyDesktopImageSize());
             if (whileWaiting)
                 whileWaiting();
-        });
-    if (!uri)
-        return std::nullopt;
-    std::optional<QImage> desktop =
-        readPortalScreenshot(*uri, layout, [&shared](QSize size) -> QImage * {
+        },
+        [&shared](QSize size) -> QImage * {
             if (!shared || shared->image.size() != size)
                 shared = imageToPaint(size);
             return shared ? &shared->image : nullptr;
@@ -203,6 +202,18 @@ std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &wh
                      shared ? shared->pixmap : nullptr, part.rect});
     }
     return shot;
+}
+
+std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting)
+{
+    return captureScreensOfDesktop(
+        [](const DesktopLayout &layout, const std::function<void()> &waiting,
+           const std::function<QImage *(QSize)> &into) -> std::optional<QImage> {
+            const std::optional<QString> uri =
+                portalScreenshotUri(layout, PortalScreenshotTimeout, waiting);
+            return uri ? readPortalScreenshot(*uri, layout, into) : std::nullopt;
+        },
+        whileWaiting);
 }
 
 } // namespace platform

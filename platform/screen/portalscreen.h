@@ -42,6 +42,19 @@ std::optional<QImage> portalScreenshot(const DesktopLayout &layout,
 std::optional<QImage> readPortalScreenshot(const QString &uri, const DesktopLayout &layout,
                                            const std::function<QImage *(QSize)> &into = {});
 
+// Takes an image of the whole desktop for the screens' `layout`, in Format_RGB32 and of a
+// size that fits it, running `whileWaiting` while the image is being made, and putting
+// the pixels into the memory `into` gives for the image's size where it gives any.
+using DesktopShooter = std::function<std::optional<QImage>(
+    const DesktopLayout &layout, const std::function<void()> &whileWaiting,
+    const std::function<QImage *(QSize)> &into)>;
+
+// Every screen, cut from the image of the desktop that `shoot` takes. The screens' native
+// origins are their places in that image; on Xwayland the X server keeps a copy of it.
+// `whileWaiting` runs while the shot is taken.
+std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
+                                                  const std::function<void()> &whileWaiting = {});
+
 // Every screen, cut from the portal's image of the desktop. The screens' native origins
 // are their places in that image; on Xwayland the X server keeps a copy of it.
 // `whileWaiting` runs while the portal takes the shot.

@@ -1,10 +1,13 @@
 #include "platform/screen/screenaccess.h"
 
+#include "platform/screen/kwinscreenaccess.h"
 #include "platform/screen/portalscreenaccess.h"
 #include "platform/screen/qtscreenaccess.h"
 #include "platform/screen/waylandsession.h"
 #include "platform/screen/x11screenaccess.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 
 namespace platform {
@@ -36,13 +39,15 @@ bool ScreenAccess::moveNativePointer(QPoint)
     return false;
 }
 
-ScreenAccess::Way ScreenAccess::wayFor(QStringView platformName, bool xwayland)
+ScreenAccess::Way ScreenAccess::wayFor(QStringView platformName, bool xwayland, bool kwin)
 {
     // "wayland", and "wayland-egl" or "wayland-xcomposite-..." where those are asked for.
     if (platformName.startsWith(QLatin1String("wayland")))
-        return Way::Portal;
+        return kwin ? Way::KWin : Way::Portal;
+    if (platformName == QLatin1String("xcb") && xwayland)
+        return kwin ? Way::KWinOnXwayland : Way::PortalOnXwayland;
     if (platformName == QLatin1String("xcb"))
-        return xwayland ? Way::PortalOnXwayland : Way::X11SharedMemory;
+        return Way::X11SharedMemory;
     return Way::QtGrab;
 }
 
@@ -57,15 +62,32 @@ std::unique_ptr<ScreenAccess> ScreenAccess::make(Way way)
         return std::make_unique<PortalScreenAccess>(std::make_unique<X11ScreenAccess>());
     case Way::Portal:
         return std::make_unique<PortalScreenAccess>(nullptr);
+    case Way::KWinOnXwayland:
+        return std::make_unique<KWinScreenAccess>(make(Way::PortalOnXwayland));
+    case Way::KWin:
+        return std::make_unique<KWinScreenAccess>(make(Way::Portal));
     }
     return std::make_unique<QtScreenAccess>();
 }
 
 ScreenAccess &ScreenAccess::forSession()
 {
-    static const std::unique_ptr<ScreenAccess> access =
-        make(wayFor(QGuiApplication::platformName(), xServerIsXwayland()));
+    static const std::unique_ptr<ScreenAccess> access = [] {
+        const QString platform = QGuiApplication::platformName();
+        const bool xwayland = xServerIsXwayland();
+        // Only a session whose screens come from the compositor asks the bus.
+        const bool kwin =
+            wayFor(platform, xwayland) != wayFor(platform, xwayland, true) && kwinOnSessionBus();
+        return make(wayFor(platform, xwayland, kwin));
+    }();
     return *access;
+}
+
+bool ScreenAccess::kwinOnSessionBus()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
+    return names && names->isServiceRegistered(QStringLiteral("org.kde.KWin")).value();
 }
 
 } // namespace platform

@@ -56,6 +56,10 @@ public:
         PortalOnXwayland,
         // The desktop portal's screenshot on Qt's Wayland platform.
         Portal,
+        // KWin's own screenshot, the portal's where KWin refuses: on Xwayland, and on
+        // Qt's Wayland platform.
+        KWinOnXwayland,
+        KWin,
     };
 
     virtual ~ScreenAccess();
@@ -98,14 +102,16 @@ public:
     // Moves the pointer to a device pixel, where the window system allows it.
     virtual bool moveNativePointer(QPoint position);
 
-    // The way for a Qt platform, and whether its X server is Xwayland. In a Wayland
-    // session only the compositor holds the desktop: the Xwayland root is black but for
-    // the X11 windows, so no way of X11's may read it there.
-    static Way wayFor(QStringView platformName, bool xwayland);
+    // The way for a Qt platform, whether its X server is Xwayland, and whether KWin is on
+    // the session bus. In a Wayland session only the compositor holds the desktop: the
+    // Xwayland root is black but for the X11 windows, so no way of X11's may read it there.
+    static Way wayFor(QStringView platformName, bool xwayland, bool kwin = false);
     static std::unique_ptr<ScreenAccess> make(Way way);
     // The way of this session, chosen the first time it is asked for: a program does not
     // change its display.
     static ScreenAccess &forSession();
+    // Whether KWin owns its name on the session bus.
+    static bool kwinOnSessionBus();
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ScreenAccess::Capabilities)

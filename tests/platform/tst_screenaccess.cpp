@@ -101,22 +101,30 @@ void TestScreenAccess::eachPlatformGetsItsWay_data()
 {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<bool>("xwayland");
+    QTest::addColumn<bool>("kwin");
     QTest::addColumn<Way>("way");
-    QTest::newRow("an X server") << "xcb" << false << Way::X11SharedMemory;
-    QTest::newRow("Xwayland") << "xcb" << true << Way::PortalOnXwayland;
-    QTest::newRow("Qt's Wayland platform") << "wayland" << false << Way::Portal;
-    QTest::newRow("Qt's Wayland platform through EGL") << "wayland-egl" << false << Way::Portal;
-    QTest::newRow("offscreen") << "offscreen" << false << Way::QtGrab;
-    QTest::newRow("minimal") << "minimal" << false << Way::QtGrab;
-    QTest::newRow("a framebuffer") << "linuxfb" << false << Way::QtGrab;
+    QTest::newRow("an X server") << "xcb" << false << false << Way::X11SharedMemory;
+    QTest::newRow("Xwayland") << "xcb" << true << false << Way::PortalOnXwayland;
+    QTest::newRow("Qt's Wayland platform") << "wayland" << false << false << Way::Portal;
+    QTest::newRow("Qt's Wayland platform through EGL")
+        << "wayland-egl" << false << false << Way::Portal;
+    QTest::newRow("offscreen") << "offscreen" << false << false << Way::QtGrab;
+    QTest::newRow("minimal") << "minimal" << false << false << Way::QtGrab;
+    QTest::newRow("a framebuffer") << "linuxfb" << false << false << Way::QtGrab;
+    // KWin's own screenshot where it runs the desktop, only where the compositor holds it.
+    QTest::newRow("Xwayland under KWin") << "xcb" << true << true << Way::KWinOnXwayland;
+    QTest::newRow("Qt's Wayland platform under KWin") << "wayland" << false << true << Way::KWin;
+    QTest::newRow("an X server beside KWin") << "xcb" << false << true << Way::X11SharedMemory;
+    QTest::newRow("offscreen beside KWin") << "offscreen" << false << true << Way::QtGrab;
 }
 
 void TestScreenAccess::eachPlatformGetsItsWay()
 {
     QFETCH(QString, platform);
     QFETCH(bool, xwayland);
+    QFETCH(bool, kwin);
     QFETCH(Way, way);
-    QCOMPARE(ScreenAccess::wayFor(platform, xwayland), way);
+    QCOMPARE(ScreenAccess::wayFor(platform, xwayland, kwin), way);
 }
 
 void TestScreenAccess::thisXServerGetsSharedMemory()
@@ -145,6 +153,9 @@ void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore_data()
             Capability::KnowsPointerAtOnce);
     QTest::newRow("the portal") << Way::Portal
                                 << ScreenAccess::Capabilities(Capability::FrozenImage);
+    QTest::newRow("KWin on Xwayland")
+        << Way::KWinOnXwayland << (Capability::FrozenImage | Capability::PaintsBackgrounds);
+    QTest::newRow("KWin") << Way::KWin << ScreenAccess::Capabilities(Capability::FrozenImage);
 }
 
 void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore()

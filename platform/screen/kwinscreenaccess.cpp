@@ -1,0 +1,64 @@
+#include "platform/screen/kwinscreenaccess.h"
+
+#include "platform/screen/kwinscreenshot.h"
+#include "platform/screen/portalscreen.h"
+
+namespace platform {
+
+KWinScreenAccess::KWinScreenAccess(std::unique_ptr<ScreenAccess> portal)
+    : m_portal(std::move(portal))
+{
+}
+
+KWinScreenAccess::~KWinScreenAccess() = default;
+
+ScreenAccess::Capabilities KWinScreenAccess::capabilities() const
+{
+    return m_portal->capabilities();
+}
+
+void KWinScreenAccess::hideFromScreen(QWidget *window, const std::function<void()> &hide)
+{
+    m_portal->hideFromScreen(window, hide);
+}
+
+std::optional<ScreenShot> KWinScreenAccess::frozenScreens(const std::function<void()> &whileWaiting)
+{
+    if (!m_askKWin)
+        return m_portal->frozenScreens(whileWaiting);
+    // The caller's work runs once, with whichever shot is taken first.
+    bool waited = false;
+    const auto waitOnce = [&] {
+        if (!waited && whileWaiting)
+            whileWaiting();
+        waited = true;
+    };
+    KWinShot::Outcome outcome = KWinShot::Outcome::Failed;
+    std::optional<ScreenShot> shot = captureScreensOfDesktop(
+        [&](const DesktopLayout &layout, const std::function<void()> &waiting,
+            const std::function<QImage *(QSize)> &into) -> std::optional<QImage> {
+            KWinShot taken = kwinDesktopShot(layout, PortalScreenshotTimeout, waiting, into);
+            outcome = taken.outcome;
+            if (taken.always)
+                m_askKWin = false;
+            if (outcome != KWinShot::Outcome::Taken)
+                return std::nullopt;
+            return std::move(taken.desktop);
+        },
+        waitOnce);
+    if (shot || outcome != KWinShot::Outcome::Refused)
+        return shot;
+    return m_portal->frozenScreens(waited ? std::function<void()>() : whileWaiting);
+}
+
+bool KWinScreenAccess::showAsBackground(QWidget *window, const CapturedScreen &screen)
+{
+    return m_portal->showAsBackground(window, screen);
+}
+
+bool KWinScreenAccess::showImageAsBackground(QWidget *window, const QImage &image)
+{
+    return m_portal->showImageAsBackground(window, image);
+}
+
+} // namespace platform

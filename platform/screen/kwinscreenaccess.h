@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/screen/screenaccess.h"
+
+namespace platform {
+
+// A KDE Plasma session, where KWin shoots the desktop itself through its ScreenShot2
+// interface (see kwinDesktopShot()): without the pointer, which KDE's portal puts into its
+// shots, and with no file to write and read back. KWin offers it only to programs that an
+// installed desktop file names; where it refuses, or is not there, the portal's way
+// (`portal`) takes the shot, and once KWin has said it will always refuse, it is not
+// asked again. Everything else is the portal's way.
+class KWinScreenAccess : public ScreenAccess
+{
+public:
+    explicit KWinScreenAccess(std::unique_ptr<ScreenAccess> portal);
+    ~KWinScreenAccess() override;
+
+    Capabilities capabilities() const override;
+    void hideFromScreen(QWidget *window, const std::function<void()> &hide) override;
+    std::optional<ScreenShot> frozenScreens(const std::function<void()> &whileWaiting) override;
+    bool showAsBackground(QWidget *window, const CapturedScreen &screen) override;
+    bool showImageAsBackground(QWidget *window, const QImage &image) override;
+
+    // Whether KWin is still asked first.
+    bool asksKWin() const { return m_askKWin; }
+
+private:
+    std::unique_ptr<ScreenAccess> m_portal;
+    bool m_askKWin = true;
+};
+
+} // namespace platform
