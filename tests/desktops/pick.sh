@@ -4,17 +4,22 @@
 # gradient and clicks one pixel, and the program prints that pixel's code (the one an
 # independent screenshot shows there), exits 0 and writes no settings file. Then Esc:
 # exit 1 and nothing printed. All input goes through the compositor, as a user's does.
-#   pick.sh [--no-escape] PIGMORA
-# --no-escape: the click only. KWin gives the keyboard to no X11 window that a program
-# started from outside maps on its own, so on Xwayland under KDE Esc does not reach the
-# picker until it is clicked.
+#   pick.sh PIGMORA [DESKTOP-ENTRY]
+# DESKTOP-ENTRY: the project's desktop file, installed for the session's user with Exec=
+# naming the binary under test, so that KDE Plasma lets it use KWin's own screenshots
+# (without them the frozen image holds the pointer, under the loupe's middle cell).
 set -euo pipefail
-escape=1
-if [ "$1" = --no-escape ]; then escape=; shift; fi
 bin=$1
+entry=${2:-}
 # From the session's PATH, where session.sh put it beside desk.py.
 . pickcommon.sh
 
+if [ -n "$entry" ]; then
+  desktop_file=$HOME/.local/share/applications/org.pigmora.Pigmora.desktop
+  mkdir -p "$(dirname "$desktop_file")"
+  sed "s|^Exec=.*|Exec=$bin|" "$entry" >"$desktop_file"
+  trap 'rm -f "$desktop_file"; cleanup' EXIT
+fi
 mkdir "$work/app"
 cd "$work/app"
 shoot
@@ -34,11 +39,6 @@ apps=()
 [ "$(cat "$work/out")" = "#$target" ] || fail "pigmora --pick printed '$(cat "$work/out")', not #$target"
 [ ! -e pigmora.ini ] || fail "pigmora --pick wrote a settings file"
 step "picked #$target"
-
-if [ -z "$escape" ]; then
-  echo "PASS ($platform, $XDG_CURRENT_DESKTOP): --pick printed #$target"
-  exit 0
-fi
 
 # Esc leaves: nothing printed, exit 1.
 "$bin" --pick >"$work/out" 2>"$work/err" &
