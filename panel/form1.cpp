@@ -1,5 +1,7 @@
 #include "panel/form1.h"
 
+#include "css/cssformat.h"
+#include "css/csspair.h"
 #include "panel/colourcode.h"
 #include "panel/colournametable.h"
 #include "platform/colourvalue.h"
@@ -15,6 +17,9 @@
 #include "windows/form2.h"
 #include "windows/frmabout.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <utility>
 
 namespace panel {
@@ -95,6 +100,30 @@ void nameControlsForScreenReaders(Form1 &f)
     f.Label9->setAccessibleDescription(Form1::tr("プレビューのフォント名"));
 }
 
+// A window-wide key of the main window: on the window itself, so that it works wherever
+// the focus is in it, unless the focused box takes that key for itself.
+QAction *addWindowKey(Form1 &f, const QString &text, const QList<QKeySequence> &keys)
+{
+    auto *action = new QAction(text, &f);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    f.addAction(action);
+    return action;
+}
+
+// The part of a pasted text that was not understood, as the message quotes it: at most
+// 40 characters, on one line.
+QString notUnderstood(const QString &text, const css::ParseFailure &failure)
+{
+    QString part = failure.length > 0 ? text.mid(failure.position, failure.length)
+                                      : text.mid(failure.position);
+    if (part.trimmed().isEmpty())
+        part = text;
+    part = part.simplified();
+    constexpr qsizetype Quoted = 40;
+    return part.size() > Quoted ? part.left(Quoted) + QStringLiteral("…") : part;
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent)
@@ -114,6 +143,8 @@ Form1::Form1(QWidget *parent)
     setPlaceTwips(45, 330);
 
     buildControls();
+    PasteAction = addWindowKey(*this, tr("色を貼り付け"), {Qt::CTRL | Qt::SHIFT | Qt::Key_V});
+    PasteAction->setObjectName(QStringLiteral("PasteAction"));
     nameControlsForScreenReaders(*this);
     wireEvents();
     wireHelpMessages();
@@ -245,6 +276,9 @@ void Form1::wireEvents()
     connect(Command6, &CommandButton::Click, this, &Form1::Command6_Click);
     connect(ContrastLine1, &ContrastLine::proposalChosen, this,
             &Form1::ContrastLine1_ProposalChosen);
+    connect(PasteAction, &QAction::triggered, this, &Form1::PasteAction_Triggered);
+    for (QWidget *control : colourControls())
+        control->installEventFilter(this);
 }
 
 void Form1::wireHelpMessages()
@@ -286,6 +320,21 @@ Form1::Group Form1::backgroundGroup() const
 Form1::Group Form1::textGroup() const
 {
     return {HScroll4, HScroll5, HScroll6, Text4, Label8};
+}
+
+QList<QWidget *> Form1::colourControls() const
+{
+    return {HScroll1, HScroll2, HScroll3, Text2, HScroll4, HScroll5, HScroll6, Text4};
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        const qsizetype index = colourControls().indexOf(watched);
+        if (index >= 0)
+            m_pasteToText = index >= 4;
+    }
+    return Form::eventFilter(watched, event);
 }
 
 // Value labels: each slider writes its value, then its group's routine runs.
@@ -510,6 +559,40 @@ void Form1::ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString 
 {
     // Entered like a typed code: the sliders move and the colour is named as usual.
     (side == ContrastLine::Side::Text ? Text4 : Text2)->setText(code);
+}
+
+void Form1::PasteAction_Triggered()
+{
+    (void)enterCssText(QApplication::clipboard()->text());
+}
+
+bool Form1::enterCssText(const QString &text)
+{
+    const css::PairParse parse = css::parsePair(text);
+    if (!parse.ok()) {
+        MsgBox(parse.failure.problem == css::Problem::Empty
+                   ? tr("クリップボードに色がありません")
+                   //: %1 is the part of the pasted text that was not understood.
+                   : tr("色として読めません: %1").arg(notUnderstood(text, parse.failure)),
+               this);
+        return false;
+    }
+    const css::CssPair &pair = *parse.pair;
+    std::optional<css::CssColour> textColour = pair.text, background = pair.background;
+    if (pair.kind == css::PairKind::Colour && !m_pasteToText)
+        std::swap(textColour, background);
+
+    // A colour with alpha is what the eye sees: the background over the page's white, the
+    // text over the background, the new one when the pair brings one. Each goes in as a
+    // typed code does, upper case, so the sliders move and the name label names it.
+    contrast::Srgb8 backdrop{HScroll1->Value(), HScroll2->Value(), HScroll3->Value()};
+    if (background) {
+        backdrop = background->composite(css::PageWhite);
+        Text2->setText(css::formatHex(backdrop).mid(1));
+    }
+    if (textColour)
+        Text4->setText(css::formatHex(textColour->composite(backdrop)).mid(1));
+    return true;
 }
 
 } // namespace panel

@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <cstdint>
 
+class QAction;
+
 namespace panel {
 
 // The main window: the background and text colour groups, the input and preview boxes
@@ -63,6 +65,10 @@ public:
     // Under the design: the contrast of the pair the sliders hold.
     ContrastLine *ContrastLine1;
 
+    // Keys of the whole window, beside the design's controls: Ctrl+Shift+V pastes a CSS
+    // colour or pair (Ctrl+V stays the text boxes' own paste).
+    QAction *PasteAction;
+
     // Module state shared by the colour routines and the font chooser.
     QString F_NAME;
     QString LABELX;
@@ -95,9 +101,18 @@ public:
     void Command5_Click();
     void Command6_Click();
     void ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString &code);
+    void PasteAction_Triggered();
+
+    // Reads a colour or a pair of CSS declarations and enters each colour as its code, as
+    // the paste does with the clipboard's text; a single colour goes to the group that
+    // last had the focus. Tells the user and changes nothing when the text holds none.
+    bool enterCssText(const QString &text);
 
 protected:
     void Form_Load() override;
+    // A pasted single colour goes to the group of the slider or code box that had the
+    // focus last.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Group
@@ -108,6 +123,9 @@ private:
     };
     Group backgroundGroup() const;
     Group textGroup() const;
+    // The colour groups' own controls, the six sliders and the two code boxes: what the
+    // window watches of their events (focus, and where a user's action ends).
+    QList<QWidget *> colourControls() const;
 
     void buildControls();
     void wireEvents();
@@ -115,6 +133,8 @@ private:
     // The shared body of SCBER123 and SCBER456, and of the two code boxes' Change.
     QString composeCode(const Group &group);
     void enterCode(const Group &group);
+
+    bool m_pasteToText = false;
 };
 
 } // namespace panel

@@ -311,6 +311,18 @@
         <source>プレビューのフォント名</source>
         <translation>Preview font name</translation>
     </message>
+    <message>
+        <source>色を貼り付け</source>
+        <translation>Paste a colour</translation>
+    </message>
+    <message>
+        <source>クリップボードに色がありません</source>
+        <translation>The clipboard holds no colour</translation>
+    </message>
+    <message>
+        <source>色として読めません: %1</source>
+        <translation>Not a colour: %1</translation>
+    </message>
 </context>
 <context>
     <name>settings::SaveMessages</name>
