@@ -1,10 +1,12 @@
 #include "panel/contrastline.h"
 
 #include "contrast/passingcolour.h"
+#include "css/cssformat.h"
 #include "platform/commandbutton.h"
 #include "platform/designfont.h"
 #include "platform/label.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -57,6 +59,11 @@ struct Texts
     //: %1 is the side (text or background colour), %2 the level (AA or AAA).
     QString noColour = ContrastLine::tr("%1 %2: この色相では届きません");
     QString copyCss = ContrastLine::tr("CSS としてコピー");
+    QString copyText = ContrastLine::tr("文字色をコピー");
+    QString copyBackground = ContrastLine::tr("背景色をコピー");
+    QString copied = ContrastLine::tr("コピーしました");
+    //: What a screen reader says after a copy; %1 is the text copied.
+    QString copiedSpoken = ContrastLine::tr("%1 をコピーしました");
 };
 
 const Texts &texts()
@@ -114,6 +121,13 @@ ContrastLine::ContrastLine(QWidget *parent) : QWidget(parent)
         label->setWordWrap(false);
     ratioLabel->setObjectName(QStringLiteral("ContrastRatio"));
     apcaLabel->setObjectName(QStringLiteral("ContrastApca"));
+    copiedLabel = new platform::Label(texts().copied, this);
+    copiedLabel->setObjectName(QStringLiteral("ContrastCopied"));
+    copiedLabel->setWordWrap(false);
+    copiedLabel->hide();
+    m_copiedTimer.setSingleShot(true);
+    m_copiedTimer.setInterval(CopiedMilliseconds);
+    connect(&m_copiedTimer, &QTimer::timeout, this, &ContrastLine::endCopied);
 
     passButton = new platform::CommandButton(texts().buttonCaption, this);
     passButton->setObjectName(QStringLiteral("ContrastPass"));
@@ -152,6 +166,7 @@ void ContrastLine::resizeEvent(QResizeEvent *event)
     ratioLabel->setGeometry(Margin, top, width() - buttonWidth - 3 * Margin, lineHeight);
     passButton->setGeometry(width() - buttonWidth - Margin, top, buttonWidth, lineHeight + 1);
     apcaLabel->setGeometry(Margin, top + lineHeight + 2, width() - 2 * Margin, lineHeight);
+    copiedLabel->setGeometry(apcaLabel->geometry());
 }
 
 contrast::TextSize ContrastLine::textSizeOf(const QFont &font)
@@ -174,6 +189,10 @@ void ContrastLine::showPair(Srgb8 text, Srgb8 background, contrast::TextSize siz
     if (shown == m_shown)
         return;
     m_shown = shown;
+    // The line always judges the pair it is shown beside: a new figure ends the
+    // confirmation of a copy.
+    if (m_copiedTimer.isActive())
+        endCopied();
 
     const QString ratio = ratioText(j.hundredths);
     const QString lc = QString::number(shown.lc);
@@ -211,6 +230,11 @@ QMenu *ContrastLine::menu()
         passMenu = new QMenu(this);
         passMenu->setObjectName(QStringLiteral("ContrastMenu"));
         connect(passMenu, &QMenu::aboutToShow, this, &ContrastLine::passMenu_AboutToShow);
+        // Kept from one opening to the next; their entries are made anew each time.
+        copyTextMenu = new QMenu(texts().copyText, passMenu);
+        copyTextMenu->setObjectName(QStringLiteral("ContrastCopyText"));
+        copyBackgroundMenu = new QMenu(texts().copyBackground, passMenu);
+        copyBackgroundMenu->setObjectName(QStringLiteral("ContrastCopyBackground"));
     }
     return passMenu;
 }
@@ -226,7 +250,22 @@ void ContrastLine::passMenu_AboutToShow()
     addProposal(Side::Background, WcagLevel::AA);
     addProposal(Side::Background, WcagLevel::AAA);
     passMenu->addSeparator();
+    fillCopyMenu(copyTextMenu, m_text);
+    passMenu->addMenu(copyTextMenu);
+    fillCopyMenu(copyBackgroundMenu, m_background);
+    passMenu->addMenu(copyBackgroundMenu);
     passMenu->addAction(copyCssAction);
+}
+
+void ContrastLine::fillCopyMenu(QMenu *menu, Srgb8 colour)
+{
+    menu->clear();
+    // Each entry is the text it copies, which is also what a screen reader says of it.
+    for (const QString &text : {css::formatHex(colour), css::formatRgb(colour),
+                                css::formatHsl(colour), css::formatOklch(colour)}) {
+        QAction *entry = menu->addAction(text);
+        connect(entry, &QAction::triggered, this, [this, text] { copy(text); });
+    }
 }
 
 void ContrastLine::addProposal(Side side, WcagLevel level)
@@ -254,7 +293,27 @@ void ContrastLine::addProposal(Side side, WcagLevel level)
 
 void ContrastLine::copyCssAction_Triggered()
 {
-    QApplication::clipboard()->setText(css());
+    copy(css());
+}
+
+void ContrastLine::copy(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    copiedLabel->setAccessibleName(texts().copiedSpoken.arg(text));
+    apcaLabel->hide();
+    copiedLabel->show();
+    m_copiedTimer.start();
+    // Nothing has the focus on the line: the confirmation is told to a screen reader as
+    // an alert of its own.
+    QAccessibleEvent alert(copiedLabel, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void ContrastLine::endCopied()
+{
+    m_copiedTimer.stop();
+    copiedLabel->hide();
+    apcaLabel->show();
 }
 
 } // namespace panel

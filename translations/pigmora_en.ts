@@ -67,6 +67,23 @@
         <source>CSS としてコピー</source>
         <translation>Copy as CSS</translation>
     </message>
+    <message>
+        <source>文字色をコピー</source>
+        <translation>Copy the text colour</translation>
+    </message>
+    <message>
+        <source>背景色をコピー</source>
+        <translation>Copy the background</translation>
+    </message>
+    <message>
+        <source>コピーしました</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>%1 をコピーしました</source>
+        <extracomment>What a screen reader says after a copy; %1 is the text copied.</extracomment>
+        <translation>Copied %1</translation>
+    </message>
 </context>
 <context>
     <name>panel::Form1</name>

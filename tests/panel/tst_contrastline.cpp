@@ -2,6 +2,7 @@
 // into the code boxes, a slider dragged, a font chosen in the real font dialog, a
 // proposal taken from the line's menu by the keyboard, the pair copied as CSS.
 #include "contrast/contrast.h"
+#include "css/csscolour.h"
 #include "panel/form1.h"
 #include "platform/commandbutton.h"
 #include "platform/label.h"
@@ -24,6 +25,7 @@
 #include <QStyleOptionSlider>
 #include <memory>
 
+using panel::ContrastLine;
 using panel::Form1;
 using platform::TextBox;
 
@@ -79,6 +81,24 @@ QMenu *openMenuByKeyboard(Form1 &form)
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
+// Takes an entry of a submenu by the keyboard: the submenu's entry in the menu, then the
+// entry in it.
+void chooseInSubmenu(QMenu *menu, QMenu *submenu, const QString &entry)
+{
+    menu->setActiveAction(submenu->menuAction());
+    QTest::keyClick(menu, Qt::Key_Right);
+    QVERIFY(submenu->isVisible());
+    QAction *chosen = nullptr;
+    for (QAction *a : submenu->actions()) {
+        if (a->text().startsWith(entry))
+            chosen = a;
+    }
+    QVERIFY2(chosen, qPrintable(entry));
+    submenu->setActiveAction(chosen);
+    QTest::keyClick(submenu, Qt::Key_Return);
+    QVERIFY(!menu->isVisible());
+}
+
 QAction *entryStartingWith(QMenu *menu, const QString &start)
 {
     for (QAction *a : menu->actions()) {
@@ -112,6 +132,9 @@ private Q_SLOTS:
     void applyingAProposalEntersItLikeATypedCode_data();
     void applyingAProposalEntersItLikeATypedCode();
     void copiesThePairAsCss();
+    void everyCopyFormatReadsBackAsTheSameCode_data();
+    void everyCopyFormatReadsBackAsTheSameCode();
+    void aCopyIsConfirmedOnTheLineAndToAScreenReader();
 
 private:
     WorkDirectory m_dir;
@@ -360,6 +383,8 @@ void ContrastLineTest::theMenuShowsCodeAndRatioBeforeApplying()
                           QStringLiteral("文字色 AAA: #595959 (7.00:1)"),
                           QStringLiteral("背景色 AA: #060606 (4.52:1)"),
                           QStringLiteral("背景色 AAA: この色相では届きません [off]"),
+                          QStringLiteral("文字色をコピー"),
+                          QStringLiteral("背景色をコピー"),
                           QStringLiteral("CSS としてコピー"),
                       }));
     // Nothing is applied by opening the menu.
@@ -465,6 +490,104 @@ void ContrastLineTest::copiesThePairAsCss()
     menu->setActiveAction(copy);
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(QApplication::clipboard()->text(), css);
+}
+
+void ContrastLineTest::everyCopyFormatReadsBackAsTheSameCode_data()
+{
+    QTest::addColumn<bool>("onText");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("copied");
+    for (bool onText : {true, false}) {
+        const char *side = onText ? "text " : "background ";
+        auto row = [&](const char *name, const QString &code, const QString &format,
+                       const QString &copied) {
+            QTest::newRow((side + QByteArray(name)).constData())
+                << onText << code << format << copied;
+        };
+        row("red hex", "ff0000", "#", "#FF0000");
+        row("red rgb", "ff0000", "rgb", "rgb(255 0 0)");
+        row("red hsl", "ff0000", "hsl", "hsl(0 100% 50%)");
+        row("red oklch", "ff0000", "oklch", "oklch(62.8% 0.258 29.2)");
+        // Colours whose rounded forms need a decimal more to read back as themselves.
+        row("grey hsl", "777777", "hsl", "hsl(0 0% 46.7%)");
+        row("blue oklch", "0000FF", "oklch", "oklch(45.2% 0.3132 264.05)");
+        row("dark teal hex", "0c2238", "#", "#0C2238");
+        row("dark teal rgb", "0C2238", "rgb", "rgb(12 34 56)");
+        row("dark teal hsl", "0C2238", "hsl", {});
+        row("dark teal oklch", "0C2238", "oklch", {});
+        row("light hsl", "FAEBD7", "hsl", {});
+        row("light oklch", "FAEBD7", "oklch", {});
+    }
+}
+
+void ContrastLineTest::everyCopyFormatReadsBackAsTheSameCode()
+{
+    QFETCH(bool, onText);
+    QFETCH(QString, code);
+    QFETCH(QString, format);
+    QFETCH(QString, copied);
+    // The other side holds a colour of its own, so that a copy of the wrong side shows.
+    typeInto(onText ? form->Text2 : form->Text4, QStringLiteral("808000"));
+    typeInto(onText ? form->Text4 : form->Text2, code);
+    QApplication::clipboard()->clear();
+
+    QMenu *menu = openMenuByKeyboard(*form);
+    QVERIFY(menu);
+    QMenu *submenu =
+        onText ? form->ContrastLine1->copyTextMenu : form->ContrastLine1->copyBackgroundMenu;
+    chooseInSubmenu(menu, submenu, format);
+
+    const QString clip = QApplication::clipboard()->text();
+    if (!copied.isEmpty())
+        QCOMPARE(clip, copied);
+    QVERIFY2(clip.startsWith(format), qPrintable(clip));
+    const css::ColourParse back = css::parseColour(clip);
+    QVERIFY2(back.ok(), qPrintable(clip));
+    QCOMPARE(back.colour->alpha, 1.0);
+    const contrast::Srgb8 c = back.colour->srgb8();
+    QCOMPARE(QStringLiteral("%1%2%3")
+                 .arg(c.red, 2, 16, QLatin1Char('0'))
+                 .arg(c.green, 2, 16, QLatin1Char('0'))
+                 .arg(c.blue, 2, 16, QLatin1Char('0'))
+                 .toUpper(),
+             code.toUpper());
+}
+
+void ContrastLineTest::aCopyIsConfirmedOnTheLineAndToAScreenReader()
+{
+    typeInto(form->Text4, QStringLiteral("1A2B3C"));
+    ContrastLine *line = form->ContrastLine1;
+    const QString apca = line->apcaLabel->Caption();
+    QVERIFY(!line->copiedLabel->isVisible());
+    QVERIFY(line->apcaLabel->isVisible());
+
+    form->HScroll1->setFocus();
+    QTest::keyClick(form->HScroll1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(line->copiedLabel->isVisible());
+    QVERIFY(!line->apcaLabel->isVisible());
+    QCOMPARE(line->copiedLabel->Caption(), QStringLiteral("コピーしました"));
+    QCOMPARE(line->copiedLabel->geometry(), line->apcaLabel->geometry());
+    // Within the line's width.
+    QVERIFY(line->copiedLabel->sizeHint().width() <= line->copiedLabel->width());
+    QCOMPARE(accessibleName(line->copiedLabel),
+             QStringLiteral("color: #1A2B3C; background-color: #FFFFFF; をコピーしました"));
+
+    // A moment later the line is back as it was.
+    QTRY_VERIFY_WITH_TIMEOUT(!line->copiedLabel->isVisible(), ContrastLine::CopiedMilliseconds * 3);
+    QVERIFY(line->apcaLabel->isVisible());
+    QCOMPARE(line->apcaLabel->Caption(), apca);
+
+    // A copy from a submenu is confirmed too; a new pair ends the confirmation at once, so
+    // that the line never stands beside a pair it does not judge.
+    QMenu *menu = openMenuByKeyboard(*form);
+    QVERIFY(menu);
+    chooseInSubmenu(menu, line->copyTextMenu, QStringLiteral("rgb"));
+    QVERIFY(line->copiedLabel->isVisible());
+    QCOMPARE(accessibleName(line->copiedLabel), QStringLiteral("rgb(26 43 60) をコピーしました"));
+    typeInto(form->Text4, QStringLiteral("000000"));
+    QVERIFY(!line->copiedLabel->isVisible());
+    QVERIFY(line->apcaLabel->isVisible());
 }
 
 PIGMORA_TEST_MAIN(ContrastLineTest)
