@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <utility>
 
 namespace panel {
@@ -84,6 +85,8 @@ void nameControlsForScreenReaders(Form1 &f)
     f.Command1->setAccessibleName(Form1::tr("プレビューのフォント"));
     f.Text1->setAccessibleName(Form1::tr("入力域"));
     f.Command6->setAccessibleName(Form1::tr("スポイト"));
+    f.Command6->setAccessibleDescription(
+        Form1::tr("画面の色を背景色に取ります。右クリックで文字色にも取れます。"));
     f.Text3->setAccessibleName(Form1::tr("出力域（プレビュー）"));
     f.Command3->setAccessibleName(Form1::tr("コンパクトバーにする"));
     f.Command2->setAccessibleName(Form1::tr("バージョン情報"));
@@ -145,6 +148,16 @@ Form1::Form1(QWidget *parent)
     buildControls();
     PasteAction = addWindowKey(*this, tr("色を貼り付け"), {Qt::CTRL | Qt::SHIFT | Qt::Key_V});
     PasteAction->setObjectName(QStringLiteral("PasteAction"));
+    BackgroundDropperAction =
+        addWindowKey(*this, tr("スポイトで背景色を取る"), {Qt::CTRL | Qt::Key_D});
+    BackgroundDropperAction->setObjectName(QStringLiteral("BackgroundDropperAction"));
+    TextDropperAction =
+        addWindowKey(*this, tr("スポイトで文字色を取る"), {Qt::CTRL | Qt::SHIFT | Qt::Key_D});
+    TextDropperAction->setObjectName(QStringLiteral("TextDropperAction"));
+    DropperMenu = new QMenu(this);
+    DropperMenu->setObjectName(QStringLiteral("DropperMenu"));
+    DropperMenu->addActions({BackgroundDropperAction, TextDropperAction});
+    Command6->setContextMenuPolicy(Qt::CustomContextMenu);
     nameControlsForScreenReaders(*this);
     wireEvents();
     wireHelpMessages();
@@ -277,6 +290,10 @@ void Form1::wireEvents()
     connect(ContrastLine1, &ContrastLine::proposalChosen, this,
             &Form1::ContrastLine1_ProposalChosen);
     connect(PasteAction, &QAction::triggered, this, &Form1::PasteAction_Triggered);
+    connect(BackgroundDropperAction, &QAction::triggered, this,
+            &Form1::BackgroundDropperAction_Triggered);
+    connect(TextDropperAction, &QAction::triggered, this, &Form1::TextDropperAction_Triggered);
+    connect(Command6, &QWidget::customContextMenuRequested, this, &Form1::Command6_ContextMenu);
     for (QWidget *control : colourControls())
         control->installEventFilter(this);
 }
@@ -552,7 +569,45 @@ void Form1::Command5_Click()
 
 void Form1::Command6_Click()
 {
-    tools::Form3::Start(*this);
+    startDropper(false);
+}
+
+void Form1::Command6_ContextMenu(const QPoint &at)
+{
+    DropperMenu->popup(Command6->mapToGlobal(at));
+}
+
+void Form1::BackgroundDropperAction_Triggered()
+{
+    startDropper(false);
+}
+
+void Form1::TextDropperAction_Triggered()
+{
+    startDropper(true);
+}
+
+void Form1::startDropper(bool toText)
+{
+    if (tools::Form3 *form3 = tools::Form3::Start(*this)) {
+        connect(form3, &tools::Form3::picked, this,
+                [this, toText](const QString &code) { Form3_Picked(toText, code); });
+    }
+}
+
+void Form1::Form3_Picked(bool toText, const QString &code)
+{
+    const QColor picked(QLatin1Char('#') + code);
+    // The preview takes the picked colour at once, also when the code box already holds
+    // the code letter for letter: then nothing follows, no slider moves and the name
+    // label keeps its text. Otherwise code entry moves the sliders and names the colour.
+    if (toText) {
+        Text3->setForeColor(valueFromColour(picked));
+        Text4->setText(code);
+    } else {
+        Text3->setBackColor(valueFromColour(picked));
+        Text2->setText(code);
+    }
 }
 
 void Form1::ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString &code)

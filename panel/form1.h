@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class QAction;
+class QMenu;
 
 namespace panel {
 
@@ -68,6 +69,11 @@ public:
     // Keys of the whole window, beside the design's controls: Ctrl+Shift+V pastes a CSS
     // colour or pair (Ctrl+V stays the text boxes' own paste).
     QAction *PasteAction;
+    // Ctrl+D starts the dropper as the スポイト button does, for the background;
+    // Ctrl+Shift+D starts it for the text colour. A right click on the button offers both.
+    QAction *BackgroundDropperAction;
+    QAction *TextDropperAction;
+    QMenu *DropperMenu;
 
     // Module state shared by the colour routines and the font chooser.
     QString F_NAME;
@@ -102,6 +108,9 @@ public:
     void Command6_Click();
     void ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString &code);
     void PasteAction_Triggered();
+    void BackgroundDropperAction_Triggered();
+    void TextDropperAction_Triggered();
+    void Command6_ContextMenu(const QPoint &at);
 
     // Reads a colour or a pair of CSS declarations and enters each colour as its code, as
     // the paste does with the clipboard's text; a single colour goes to the group that
@@ -133,6 +142,9 @@ private:
     // The shared body of SCBER123 and SCBER456, and of the two code boxes' Change.
     QString composeCode(const Group &group);
     void enterCode(const Group &group);
+    // Starts the dropper; its pick goes into the group's code box, as a typed code does.
+    void startDropper(bool toText);
+    void Form3_Picked(bool toText, const QString &code);
 
     bool m_pasteToText = false;
 };

@@ -144,7 +144,7 @@ void Form3::coverScreensFullScreen()
     }
 }
 
-void Form3::Start(panel::Form1 &form1)
+Form3 *Form3::Start(panel::Form1 &form1)
 {
     // The main window goes first, so that the frozen screens show what lies under it:
     // the capture waits until the window manager has taken its frame away and a
@@ -162,7 +162,7 @@ void Form3::Start(panel::Form1 &form1)
         form1.Show();
         // Shown instead of the overlay when the window system gives no screen image.
         platform::MsgBox(tr("画面を読み取れません"), &form1);
-        return;
+        return nullptr;
     }
     Form3 *form3 = prepared && prepared->takeScreens(*screens) ? prepared.release() : nullptr;
     prepared.reset();
@@ -170,6 +170,7 @@ void Form3::Start(panel::Form1 &form1)
         form3 = new Form3(form1, std::move(*screens));
     form3->setAttribute(Qt::WA_DeleteOnClose);
     form3->Show();
+    return form3;
 }
 
 void Form3::Form_Activate()
@@ -312,11 +313,7 @@ void Form3::pick(int screen, QPoint pixel)
 {
     if (!isLoaded())
         return;
-    m_form1.Text3->setBackColor(colourAt(m_screens[screen], pixel));
-    // The code comes from the back colour as the box holds it. When Text2 already holds
-    // it letter for letter, nothing follows: no slider moves and Label7 keeps its text.
-    // Otherwise code entry moves the background sliders and names the colour.
-    m_form1.Text2->setText(codeFromBbggrr(bbggrrOf(m_form1.Text3->BackColor())));
+    Q_EMIT picked(codeFromBbggrr(bbggrrOf(colourAt(m_screens[screen], pixel))));
     leave();
 }
 

@@ -16,8 +16,8 @@ class FrozenScreen;
 
 // The screen dropper's overlay: a borderless window over every screen showing the
 // screens as they were when the dropper started. A press of any mouse button, or Enter,
-// takes the pixel under the pointer as the background colour of the main window; Esc
-// leaves without taking anything.
+// takes the pixel under the pointer and hands its code to whoever started the dropper
+// (picked); Esc leaves without taking anything.
 class Form3 : public platform::Form
 {
     Q_OBJECT
@@ -27,8 +27,9 @@ public:
     Form3(panel::Form1 &form1, platform::ScreenShot screens);
 
     // The dropper button: hides the main window, freezes the screens and shows the
-    // overlay over them; tells the user when the screens cannot be read.
-    static void Start(panel::Form1 &form1);
+    // overlay over them; tells the user when the screens cannot be read, and then gives
+    // no overlay.
+    static Form3 *Start(panel::Form1 &form1);
 
     // One view per screen, in the order of the screen shot. The primary screen's view
     // fills Form3 itself; the others are windows of their own on their screens.
@@ -42,6 +43,11 @@ public:
     void Form3_MouseDown(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                          QPoint pixel);
     void Form3_KeyDown(QKeyEvent *event);
+
+Q_SIGNALS:
+    // The pixel taken, as a code of six upper-case digits; the main window is shown again
+    // after it.
+    void picked(const QString &code);
 
 protected:
     void Form_Activate() override;

@@ -340,6 +340,18 @@
         <source>色として読めません: %1</source>
         <translation>Not a colour: %1</translation>
     </message>
+    <message>
+        <source>画面の色を背景色に取ります。右クリックで文字色にも取れます。</source>
+        <translation>Takes a colour from the screen as the background. Right-click to take the text colour too.</translation>
+    </message>
+    <message>
+        <source>スポイトで背景色を取る</source>
+        <translation>Pick the background</translation>
+    </message>
+    <message>
+        <source>スポイトで文字色を取る</source>
+        <translation>Pick the text colour</translation>
+    </message>
 </context>
 <context>
     <name>settings::SaveMessages</name>
