@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMenu>
 #include <utility>
 
@@ -154,6 +155,11 @@ Form1::Form1(QWidget *parent)
     TextDropperAction =
         addWindowKey(*this, tr("スポイトで文字色を取る"), {Qt::CTRL | Qt::SHIFT | Qt::Key_D});
     TextDropperAction->setObjectName(QStringLiteral("TextDropperAction"));
+    UndoAction = addWindowKey(*this, tr("色を元に戻す"), {Qt::CTRL | Qt::Key_Z});
+    UndoAction->setObjectName(QStringLiteral("UndoAction"));
+    RedoAction = addWindowKey(*this, tr("色をやり直す"),
+                              {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y});
+    RedoAction->setObjectName(QStringLiteral("RedoAction"));
     DropperMenu = new QMenu(this);
     DropperMenu->setObjectName(QStringLiteral("DropperMenu"));
     DropperMenu->addActions({BackgroundDropperAction, TextDropperAction});
@@ -163,6 +169,7 @@ Form1::Form1(QWidget *parent)
     wireHelpMessages();
     showContrast();
     HScroll1->setFocus();
+    m_settled = colourState();
 }
 
 void Form1::buildControls()
@@ -294,6 +301,8 @@ void Form1::wireEvents()
             &Form1::BackgroundDropperAction_Triggered);
     connect(TextDropperAction, &QAction::triggered, this, &Form1::TextDropperAction_Triggered);
     connect(Command6, &QWidget::customContextMenuRequested, this, &Form1::Command6_ContextMenu);
+    connect(UndoAction, &QAction::triggered, this, &Form1::UndoAction_Triggered);
+    connect(RedoAction, &QAction::triggered, this, &Form1::RedoAction_Triggered);
     for (QWidget *control : colourControls())
         control->installEventFilter(this);
 }
@@ -327,6 +336,9 @@ void Form1::Form_Load()
     Text3->setText(tr("文字の出力"));
     //: The preview's design font, by the name its users know it by.
     Label9->setCaption(tr("ＭＳ ゴシック"));
+    // The history starts with the panel as it was restored.
+    m_history = {};
+    m_settled = colourState();
 }
 
 Form1::Group Form1::backgroundGroup() const
@@ -346,12 +358,109 @@ QList<QWidget *> Form1::colourControls() const
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        const qsizetype index = colourControls().indexOf(watched);
-        if (index >= 0)
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (const qsizetype index = colourControls().indexOf(watched); index >= 0)
             m_pasteToText = index >= 4;
+        break;
+    case QEvent::ShortcutOverride: {
+        // A code box would take Ctrl+Z for its own text; here it undoes the colours, as
+        // everywhere in the window but the input and preview boxes.
+        const QKeySequence key(static_cast<QKeyEvent *>(event)->keyCombination());
+        if ((watched == Text2 || watched == Text4) &&
+            (UndoAction->shortcuts().contains(key) || RedoAction->shortcuts().contains(key)))
+            return true;
+        break;
+    }
+    // A user's action on a slider or a code box ends with the release of its key or
+    // button (a whole drag, one key step); the press of the next one, or a turn of the
+    // wheel, ends whatever came before it.
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        endStep();
+        break;
+    default:
+        break;
     }
     return Form::eventFilter(watched, event);
+}
+
+ColourState Form1::colourState() const
+{
+    return {{HScroll1->Value(), HScroll2->Value(), HScroll3->Value(), HScroll4->Value(),
+             HScroll5->Value(), HScroll6->Value()},
+            {Text2->Text(), Text4->Text()},
+            {Label7->Caption(), Label8->Caption()}};
+}
+
+void Form1::endStep()
+{
+    ColourState now = colourState();
+    if (!isNewStep(now, m_settled))
+        return;
+    m_history.record(m_settled);
+    m_settled = std::move(now);
+}
+
+void Form1::UndoAction_Triggered()
+{
+    endStep();
+    if (const std::optional<ColourState> back = m_history.undo(m_settled)) {
+        restoreColours(*back);
+        m_settled = colourState();
+    }
+}
+
+void Form1::RedoAction_Triggered()
+{
+    endStep();
+    if (const std::optional<ColourState> forward = m_history.redo(m_settled)) {
+        restoreColours(*forward);
+        m_settled = colourState();
+    }
+}
+
+void Form1::restoreColours(const ColourState &state)
+{
+    restoreGroup(backgroundGroup(), &state.sliders[0], state.codes[0], state.names[0]);
+    restoreGroup(textGroup(), &state.sliders[3], state.codes[1], state.names[1]);
+}
+
+void Form1::restoreGroup(const Group &group, const int *sliders, const QString &code,
+                         const QString &name)
+{
+    platform::ScrollBar *bars[] = {group.red, group.green, group.blue};
+    const auto slidersDiffer = [&] {
+        for (int i = 0; i < 3; ++i) {
+            if (bars[i]->Value() != sliders[i])
+                return true;
+        }
+        return false;
+    };
+    // The colour first, entered as its code: the sliders move and the colour is named as
+    // for a typed code. A box that holds a whole code holds the sliders' one, so it never
+    // holds this code already while the sliders differ.
+    if (slidersDiffer()) {
+        QString entered;
+        for (int i = 0; i < 3; ++i) {
+            entered += QChar(hexDigitChar(sliders[i] / 16));
+            entered += QChar(hexDigitChar(sliders[i] % 16));
+        }
+        group.codeBox->setText(entered);
+    }
+    // Then the box as it was: a code in its own letter case, named as such, or what a
+    // refusal or the user's typing had left in it.
+    if (group.codeBox->Text() != code || group.nameLabel->Caption() != name) {
+        if (group.codeBox->Text() == code)
+            group.codeBox->setText(QString());
+        group.codeBox->setText(code);
+    }
+    // A name no code gives, as the settings file may have brought it.
+    if (group.nameLabel->Caption() != name)
+        group.nameLabel->setCaption(name);
 }
 
 // Value labels: each slider writes its value, then its group's routine runs.
@@ -517,6 +626,12 @@ void Form1::enterCode(const Group &group)
     COLORNAME();
     if (!LABELX.isEmpty())
         group.nameLabel->setCaption(LABELX);
+    // The refused code is a step of its own with all it changed, the emptied box
+    // included: a refusal only ever ends the user's own entry, whose cascade is over here.
+    if (refused && !(colourState() == m_settled)) {
+        m_history.record(m_settled);
+        m_settled = colourState();
+    }
 }
 
 void Form1::COLORNAME()
@@ -597,6 +712,7 @@ void Form1::startDropper(bool toText)
 
 void Form1::Form3_Picked(bool toText, const QString &code)
 {
+    endStep();
     const QColor picked(QLatin1Char('#') + code);
     // The preview takes the picked colour at once, also when the code box already holds
     // the code letter for letter: then nothing follows, no slider moves and the name
@@ -608,12 +724,15 @@ void Form1::Form3_Picked(bool toText, const QString &code)
         Text3->setBackColor(valueFromColour(picked));
         Text2->setText(code);
     }
+    endStep();
 }
 
 void Form1::ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString &code)
 {
     // Entered like a typed code: the sliders move and the colour is named as usual.
+    endStep();
     (side == ContrastLine::Side::Text ? Text4 : Text2)->setText(code);
+    endStep();
 }
 
 void Form1::PasteAction_Triggered()
@@ -632,6 +751,7 @@ bool Form1::enterCssText(const QString &text)
                this);
         return false;
     }
+    endStep();
     const css::CssPair &pair = *parse.pair;
     std::optional<css::CssColour> textColour = pair.text, background = pair.background;
     if (pair.kind == css::PairKind::Colour && !m_pasteToText)
@@ -647,6 +767,7 @@ bool Form1::enterCssText(const QString &text)
     }
     if (textColour)
         Text4->setText(css::formatHex(textColour->composite(backdrop)).mid(1));
+    endStep();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/colourhistory.h"
 #include "panel/contrastline.h"
 #include "platform/commandbutton.h"
 #include "platform/form.h"
@@ -74,6 +75,10 @@ public:
     QAction *BackgroundDropperAction;
     QAction *TextDropperAction;
     QMenu *DropperMenu;
+    // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and redo the colours, one step for each
+    // action of the user on them; in the input and preview boxes they stay the boxes' own.
+    QAction *UndoAction;
+    QAction *RedoAction;
 
     // Module state shared by the colour routines and the font chooser.
     QString F_NAME;
@@ -111,6 +116,11 @@ public:
     void BackgroundDropperAction_Triggered();
     void TextDropperAction_Triggered();
     void Command6_ContextMenu(const QPoint &at);
+    void UndoAction_Triggered();
+    void RedoAction_Triggered();
+
+    // What the two groups show now.
+    ColourState colourState() const;
 
     // Reads a colour or a pair of CSS declarations and enters each colour as its code, as
     // the paste does with the clipboard's text; a single colour goes to the group that
@@ -145,6 +155,18 @@ private:
     // Starts the dropper; its pick goes into the group's code box, as a typed code does.
     void startDropper(bool toText);
     void Form3_Picked(bool toText, const QString &code);
+
+    // Ends the user's step under way: when the colours changed since the last step, the
+    // state before it becomes an undo step.
+    void endStep();
+    // Brings the groups back to a state through their code boxes and sliders, so that
+    // every notification runs as for a user's entry.
+    void restoreColours(const ColourState &state);
+    void restoreGroup(const Group &group, const int *sliders, const QString &code,
+                      const QString &name);
+    ColourHistory m_history;
+    // The colours as the last step left them.
+    ColourState m_settled;
 
     bool m_pasteToText = false;
 };

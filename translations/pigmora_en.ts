@@ -352,6 +352,14 @@
         <source>スポイトで文字色を取る</source>
         <translation>Pick the text colour</translation>
     </message>
+    <message>
+        <source>色を元に戻す</source>
+        <translation>Undo the colours</translation>
+    </message>
+    <message>
+        <source>色をやり直す</source>
+        <translation>Redo the colours</translation>
+    </message>
 </context>
 <context>
     <name>settings::SaveMessages</name>

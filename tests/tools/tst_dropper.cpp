@@ -276,6 +276,7 @@ private Q_SLOTS:
     void ctrlDAndTheMenuStartTheBackgroundDropper_data();
     void ctrlDAndTheMenuStartTheBackgroundDropper();
     void escapeFromTheTextDropperLeavesEverythingAsItWas();
+    void aPickIsOneStepOfUndo();
 
 private:
     // Where a device pixel of the screen is, as a position of the overlay's view.
@@ -846,6 +847,28 @@ void TestDropper::escapeFromTheTextDropperLeavesEverythingAsItWas()
     QVERIFY(dropperGone());
     QCOMPARE(stateOf(*form), before);
     QCOMPARE(text4.count(), 0);
+}
+
+void TestDropper::aPickIsOneStepOfUndo()
+{
+    form->Text4->setText(QStringLiteral("336699"));
+    const PanelState before = PanelState::of(*form);
+    Form3 *form3 = startDropperFor(*form, true, DropperStart::Key);
+    QVERIFY(form3);
+    pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(RedSquare.center()));
+    QVERIFY(dropperGone());
+    QCOMPARE(form->Text4->Text(), QStringLiteral("FF0000"));
+    const PanelState picked = PanelState::of(*form);
+
+    form->HScroll1->setFocus();
+    QTest::keyClick(form->HScroll1, Qt::Key_Z, Qt::ControlModifier);
+    const PanelState undone = PanelState::of(*form);
+    QCOMPARE(undone.sliders, before.sliders);
+    QCOMPARE(undone.Text4, before.Text4);
+    QCOMPARE(undone.Label8, before.Label8);
+    QCOMPARE(form->Text3->ForeColor(), platform::ColourValue(0x996633));
+    QTest::keyClick(form->HScroll1, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(PanelState::of(*form), picked);
 }
 
 PIGMORA_TEST_MAIN(TestDropper)
