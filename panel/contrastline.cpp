@@ -12,7 +12,10 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QStringBuilder>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,7 @@ namespace {
 const QString Pass = QStringLiteral("✓");
 const QString Fail = QStringLiteral("×");
 const QString ProposalEntry = QStringLiteral("%1 %2: #%3 (%4:1)");
+const QString ApcaProposalEntry = QStringLiteral("%1 APCA: #%2 (Lc %3)");
 
 // Every text the line shows, in one place, translated once, when the first line is made:
 // the line is rewritten on every step of a drag.
@@ -54,9 +58,9 @@ struct Texts
     // The sides of the proposals menu.
     QString textSide = ContrastLine::tr("文字色");
     QString backgroundSide = ContrastLine::tr("背景色");
-    //: %1 is the side (text or background colour), %2 the level (AA or AAA).
+    //: %1 is the side (text or background colour), %2 the measure (AA, AAA or APCA).
     QString alreadyPasses = ContrastLine::tr("%1 %2: 合格済み");
-    //: %1 is the side (text or background colour), %2 the level (AA or AAA).
+    //: %1 is the side (text or background colour), %2 the measure (AA, AAA or APCA).
     QString noColour = ContrastLine::tr("%1 %2: この色相では届きません");
     QString copyCss = ContrastLine::tr("CSS としてコピー");
     QString copyText = ContrastLine::tr("文字色をコピー");
@@ -246,9 +250,11 @@ void ContrastLine::passMenu_AboutToShow()
     passMenu->clear();
     addProposal(Side::Text, WcagLevel::AA);
     addProposal(Side::Text, WcagLevel::AAA);
+    addApcaProposal(Side::Text);
     passMenu->addSeparator();
     addProposal(Side::Background, WcagLevel::AA);
     addProposal(Side::Background, WcagLevel::AAA);
+    addApcaProposal(Side::Background);
     passMenu->addSeparator();
     fillCopyMenu(copyTextMenu, m_text);
     passMenu->addMenu(copyTextMenu);
@@ -263,7 +269,7 @@ void ContrastLine::fillCopyMenu(QMenu *menu, Srgb8 colour)
     // Each entry is the text it copies, which is also what a screen reader says of it.
     for (const QString &text : {css::formatHex(colour), css::formatRgb(colour),
                                 css::formatHsl(colour), css::formatOklch(colour)}) {
-        QAction *entry = menu->addAction(text);
+        QAction *entry = menu->addAction(swatch(colour), text);
         connect(entry, &QAction::triggered, this, [this, text] { copy(text); });
     }
 }
@@ -280,15 +286,59 @@ void ContrastLine::addProposal(Side side, WcagLevel level)
         entry = passMenu->addAction(texts().noColour.arg(sideName, levelName(level)));
         entry->setEnabled(false);
     } else if (p->steps == 0) {
-        entry = passMenu->addAction(texts().alreadyPasses.arg(sideName, levelName(level)));
+        entry = passMenu->addAction(swatch(p->colour),
+                                    texts().alreadyPasses.arg(sideName, levelName(level)));
         entry->setEnabled(false);
     } else {
         const QString proposed = code(p->colour);
         entry = passMenu->addAction(
+            swatch(p->colour),
             ProposalEntry.arg(sideName, levelName(level), proposed, ratioText(p->hundredths)));
         connect(entry, &QAction::triggered, this,
                 [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });
     }
+}
+
+void ContrastLine::addApcaProposal(Side side)
+{
+    const bool onText = side == Side::Text;
+    const QString sideName = onText ? texts().textSide : texts().backgroundSide;
+    const QString measure = QStringLiteral("APCA");
+    // The level the line judges by, for the preview's font.
+    const double minimum = contrast::apcaMinimum(contrast::apcaUseFor(m_size));
+    const std::optional<contrast::ApcaProposal> p = contrast::nearestApcaColour(
+        onText ? m_text : m_background, onText ? contrast::Side::Text : contrast::Side::Background,
+        onText ? m_background : m_text, minimum);
+    QAction *entry = nullptr;
+    if (!p) {
+        entry = passMenu->addAction(texts().noColour.arg(sideName, measure));
+        entry->setEnabled(false);
+    } else if (p->steps == 0) {
+        entry =
+            passMenu->addAction(swatch(p->colour), texts().alreadyPasses.arg(sideName, measure));
+        entry->setEnabled(false);
+    } else {
+        const QString proposed = code(p->colour);
+        // Lc as the line shows it: cut towards zero.
+        entry = passMenu->addAction(
+            swatch(p->colour),
+            ApcaProposalEntry.arg(sideName, proposed, QString::number(int(std::trunc(p->lc)))));
+        connect(entry, &QAction::triggered, this,
+                [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });
+    }
+}
+
+QIcon ContrastLine::swatch(Srgb8 colour) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const int side = QFontMetrics(font()).height() - 4;
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(QColor(colour.red, colour.green, colour.blue));
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(QRectF(0.5, 0.5, side - 1, side - 1));
+    return QIcon(pixmap);
 }
 
 void ContrastLine::copyCssAction_Triggered()

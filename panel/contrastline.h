@@ -8,6 +8,7 @@
 
 class QAction;
 class QFont;
+class QIcon;
 class QMenu;
 
 namespace platform {
@@ -75,6 +76,9 @@ private:
     void passMenu_AboutToShow();
     void copyCssAction_Triggered();
     void addProposal(Side side, contrast::WcagLevel level);
+    void addApcaProposal(Side side);
+    // A small square of the colour, framed so that white shows on a white menu.
+    QIcon swatch(contrast::Srgb8 colour) const;
     void fillCopyMenu(QMenu *menu, contrast::Srgb8 colour);
     // Puts the text on the clipboard and says so, on the line and to a screen reader.
     void copy(const QString &text);

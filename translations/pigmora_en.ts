@@ -55,12 +55,12 @@
     </message>
     <message>
         <source>%1 %2: 合格済み</source>
-        <extracomment>%1 is the side (text or background colour), %2 the level (AA or AAA).</extracomment>
+        <extracomment>%1 is the side (text or background colour), %2 the measure (AA, AAA or APCA).</extracomment>
         <translation>%1 %2: passes already</translation>
     </message>
     <message>
         <source>%1 %2: この色相では届きません</source>
-        <extracomment>%1 is the side (text or background colour), %2 the level (AA or AAA).</extracomment>
+        <extracomment>%1 is the side (text or background colour), %2 the measure (AA, AAA or APCA).</extracomment>
         <translation>%1 %2: out of reach at this hue</translation>
     </message>
     <message>
