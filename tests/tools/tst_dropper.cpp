@@ -170,7 +170,7 @@ PanelState stateOf(const Form1 &f)
 }
 
 // The ways of starting the dropper for one group beside the button's click: the window's
-// key, or an entry of the menu that a real right click on the button opens.
+// key, or an entry of the menu that a right click on the button opens.
 enum class DropperStart
 {
     Key,
@@ -184,10 +184,11 @@ tools::Form3 *startDropperFor(Form1 &form, bool toText, DropperStart how)
         QTest::keyClick(form.HScroll1, Qt::Key_D,
                         toText ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
     } else {
-        const QPoint at = form.Command6->mapToGlobal(form.Command6->rect().center());
-        if (!xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                      QStringLiteral("click"), QStringLiteral("3")}) ||
-            !QTest::qWaitFor([&] { return form.DropperMenu->isVisible(); }))
+        // A right click delivered as the window system delivers it, to the window: the
+        // button may lie beyond the screen's edge at the largest scales.
+        QTest::mouseClick(form.windowHandle(), Qt::RightButton, {},
+                          form.Command6->mapTo(&form, form.Command6->rect().center()));
+        if (!QTest::qWaitFor([&] { return form.DropperMenu->isVisible(); }))
             return nullptr;
         QAction *entry = toText ? form.TextDropperAction : form.BackgroundDropperAction;
         if (!form.DropperMenu->actions().contains(entry))
