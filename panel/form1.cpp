@@ -744,11 +744,12 @@ bool Form1::enterCssText(const QString &text)
 {
     const css::PairParse parse = css::parsePair(text);
     if (!parse.ok()) {
-        MsgBox(parse.failure.problem == css::Problem::Empty
-                   ? tr("クリップボードに色がありません")
-                   //: %1 is the part of the pasted text that was not understood.
-                   : tr("色として読めません: %1").arg(notUnderstood(text, parse.failure)),
-               this);
+        if (parse.failure.problem == css::Problem::Empty) {
+            MsgBox(tr("クリップボードに色がありません"), this);
+        } else {
+            //: %1 is the part of the pasted text that was not understood.
+            MsgBox(tr("色として読めません: %1").arg(notUnderstood(text, parse.failure)), this);
+        }
         return false;
     }
     endStep();

@@ -338,6 +338,7 @@
     </message>
     <message>
         <source>色として読めません: %1</source>
+        <extracomment>%1 is the part of the pasted text that was not understood.</extracomment>
         <translation>Not a colour: %1</translation>
     </message>
     <message>

@@ -860,7 +860,8 @@ void TestDropper::aPickIsOneStepOfUndo()
     QVERIFY(dropperGone());
     QCOMPARE(form->Text4->Text(), QStringLiteral("FF0000"));
     const PanelState picked = PanelState::of(*form);
-
+    // The window's keys reach it once it is active again.
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->HScroll1->setFocus();
     QTest::keyClick(form->HScroll1, Qt::Key_Z, Qt::ControlModifier);
     const PanelState undone = PanelState::of(*form);
