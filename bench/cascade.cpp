@@ -9,12 +9,15 @@
 // the start of the input box when it holds its most, 32,767 characters, all mirrored in
 // the word-wrapping preview: one line of them with no space (key_unbroken) and the same
 // length in words of five letters (key_words). One change there is one key, typing an
-// "x" and taking it back with Backspace in turn.
+// "x" and taking it back with Backspace in turn. And a paste (paste): a CSS text as
+// Ctrl+Shift+V reads it from the clipboard, read and entered with its whole cascade, in
+// turn one colour in each CSS form and a pair of declarations, each changing both groups'
+// colours or the background's.
 //
 //   bench_cascade [--changes N] [--rounds R] [--only CASE]
 //
 // Prints "CASE_ns X" for the cases slider, code, floor_slider, floor_code, contrast_line,
-// proposals, key_unbroken and key_words: the median over R rounds of the GUI thread's CPU
+// proposals, key_unbroken, key_words and paste: the median over R rounds of the GUI thread's CPU
 // time per change, each round N changes (N / 100 for the proposals and the keys). With
 // --only, runs one round of one case through measuredChanges(), which nothing else calls,
 // so that callgrind can count exactly those changes:
@@ -164,7 +167,7 @@ double median(std::vector<double> v)
 {
     std::fprintf(stderr, "usage: bench_cascade [--changes N] [--rounds R] "
                          "[--only slider|code|floor_slider|floor_code|contrast_line|proposals|"
-                         "key_unbroken|key_words]\n");
+                         "key_unbroken|key_words|paste]\n");
     std::exit(2);
 }
 
@@ -245,11 +248,35 @@ int main(int argc, char *argv[])
         }
     };
 
+    // Texts a designer copies, each a colour that differs from the one before it.
+    std::vector<QString> pastes;
+    for (int i = 0; i < 256; ++i) {
+        const int r = (i * 7) % 256, g = (i * 13 + 50) % 256, b = (i * 29 + 100) % 256;
+        switch (i % 4) {
+        case 0:
+            pastes.push_back(QStringLiteral("rgb(%1 %2 %3)").arg(r).arg(g).arg(b));
+            break;
+        case 1:
+            pastes.push_back(
+                QStringLiteral("hsl(%1deg %2% %3%)").arg(r).arg(g * 100 / 255).arg(b * 100 / 255));
+            break;
+        case 2:
+            pastes.push_back(QStringLiteral("oklch(%1% 0.1 %2)").arg(30 + r / 5).arg(g));
+            break;
+        default:
+            pastes.push_back(QStringLiteral("color: #%1; background-color: #%2;")
+                                 .arg(codes[std::size_t(i)], codes[std::size_t((i + 97) % 256)]));
+            break;
+        }
+    }
+    steps["paste"] = [&](int i) { (void)form.enterCssText(pastes[std::size_t(i % 256)]); };
+
     steps["key_unbroken"] = [&](int) { unbroken.key(); };
     steps["key_words"] = [&](int) { words.key(); };
 
-    const char *order[] = {"slider",        "code",      "floor_slider", "floor_code",
-                           "contrast_line", "proposals", "key_unbroken", "key_words"};
+    const char *order[] = {"slider",       "code",          "floor_slider",
+                           "floor_code",   "contrast_line", "proposals",
+                           "key_unbroken", "key_words",     "paste"};
     // An opening of the menu and a key in the longest line cost far more than a change;
     // fewer of them keep the round short. The keys come in pairs, a type and its
     // Backspace, so that every round starts from the same text.

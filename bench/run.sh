@@ -192,6 +192,10 @@ measure_cascade() {
           "$(fmt "$(calc "${instructions[$case]} / ${instructions[floor_$case]}")" %.2f)" "-" "-"
     fi
   done
+  # A paste of a CSS colour or pair: reading it and entering each colour's code.
+  t=$(calc "${ns[paste]} / 1000")
+  row "one paste of a CSS colour or pair, whole cascade (us CPU)" "$(fmt "$t" %.1f)" "-" "-" \
+      "<= 100 us" "$(yesno "$(calc "$t <= 100")")"
   # Context, no budget: the contrast line's own share of a change, and the proposals
   # worked out when its menu opens (not part of any cascade).
   row "  context: the contrast line alone, per change (us CPU)" \

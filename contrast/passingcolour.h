@@ -43,4 +43,25 @@ Srgb8 lightnessStep(Srgb8 current, Direction direction, int steps);
 // whole number of hundredths (as every WCAG level is).
 std::optional<Proposal> nearestPassingColour(Srgb8 current, Srgb8 other, double minimumRatio);
 
+// The same walk judged by APCA: the nearest colour whose |Lc| reaches the least Lc given.
+// APCA tells text from background, so the side the current colour is on is given.
+enum class Side
+{
+    Text,
+    Background
+};
+
+struct ApcaProposal
+{
+    Srgb8 colour;
+    // Lc of the proposed pair, signed as apcaLc() gives it.
+    double lc = 0;
+    Direction direction = Direction::Darker;
+    // Steps from the current colour; 0 when the current colour already passes.
+    int steps = 0;
+};
+
+std::optional<ApcaProposal> nearestApcaColour(Srgb8 current, Side side, Srgb8 other,
+                                              double minimumLc);
+
 } // namespace contrast

@@ -1,17 +1,23 @@
 #include "panel/contrastline.h"
 
 #include "contrast/passingcolour.h"
+#include "css/cssformat.h"
 #include "panel/contrastlinetext.h"
 #include "platform/commandbutton.h"
 #include "platform/designfont.h"
 #include "platform/label.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QStringBuilder>
 #include <algorithm>
 
 namespace panel {
@@ -22,6 +28,7 @@ using contrast::WcagLevel;
 namespace {
 
 const QString ProposalEntry = QStringLiteral("%1 %2: #%3 (%4:1)");
+const QString ApcaProposalEntry = QStringLiteral("%1 APCA: #%2 (Lc %3)");
 
 // The line's other texts, in one place, translated once, when the first line is made; the
 // figures' own are in contrastlinetext.cpp.
@@ -36,11 +43,16 @@ struct Texts
     // The sides of the proposals menu.
     QString textSide = ContrastLine::tr("文字色");
     QString backgroundSide = ContrastLine::tr("背景色");
-    //: %1 is the side (text or background colour), %2 the level (AA or AAA).
+    //: %1 is the side (text or background colour), %2 the measure (AA, AAA or APCA).
     QString alreadyPasses = ContrastLine::tr("%1 %2: 合格済み");
-    //: %1 is the side (text or background colour), %2 the level (AA or AAA).
+    //: %1 is the side (text or background colour), %2 the measure (AA, AAA or APCA).
     QString noColour = ContrastLine::tr("%1 %2: この色相では届きません");
     QString copyCss = ContrastLine::tr("CSS としてコピー");
+    QString copyText = ContrastLine::tr("文字色をコピー");
+    QString copyBackground = ContrastLine::tr("背景色をコピー");
+    QString copied = ContrastLine::tr("コピーしました");
+    //: What a screen reader says after a copy; %1 is the text copied.
+    QString copiedSpoken = ContrastLine::tr("%1 をコピーしました");
 };
 
 const Texts &texts()
@@ -79,6 +91,13 @@ ContrastLine::ContrastLine(QWidget *parent) : QWidget(parent)
         label->setWordWrap(false);
     ratioLabel->setObjectName(QStringLiteral("ContrastRatio"));
     apcaLabel->setObjectName(QStringLiteral("ContrastApca"));
+    copiedLabel = new platform::Label(texts().copied, this);
+    copiedLabel->setObjectName(QStringLiteral("ContrastCopied"));
+    copiedLabel->setWordWrap(false);
+    copiedLabel->hide();
+    m_copiedTimer.setSingleShot(true);
+    m_copiedTimer.setInterval(CopiedMilliseconds);
+    connect(&m_copiedTimer, &QTimer::timeout, this, &ContrastLine::endCopied);
 
     passButton = new platform::CommandButton(texts().buttonCaption, this);
     passButton->setObjectName(QStringLiteral("ContrastPass"));
@@ -117,6 +136,7 @@ void ContrastLine::resizeEvent(QResizeEvent *event)
     ratioLabel->setGeometry(Margin, top, width() - buttonWidth - 3 * Margin, lineHeight);
     passButton->setGeometry(width() - buttonWidth - Margin, top, buttonWidth, lineHeight + 1);
     apcaLabel->setGeometry(Margin, top + lineHeight + 2, width() - 2 * Margin, lineHeight);
+    copiedLabel->setGeometry(apcaLabel->geometry());
 }
 
 contrast::TextSize ContrastLine::textSizeOf(const QFont &font)
@@ -138,6 +158,10 @@ void ContrastLine::showPair(Srgb8 text, Srgb8 background, contrast::TextSize siz
     if (shown == m_shown)
         return;
     m_shown = shown;
+    // The line always judges the pair it is shown beside: a new figure ends the
+    // confirmation of a copy.
+    if (m_copiedTimer.isActive())
+        endCopied();
 
     const ContrastLineText line = contrastLineText(j);
     ratioLabel->setCaption(line.ratio);
@@ -164,6 +188,11 @@ QMenu *ContrastLine::menu()
         passMenu = new QMenu(this);
         passMenu->setObjectName(QStringLiteral("ContrastMenu"));
         connect(passMenu, &QMenu::aboutToShow, this, &ContrastLine::passMenu_AboutToShow);
+        // Kept from one opening to the next; their entries are made anew each time.
+        copyTextMenu = new QMenu(texts().copyText, passMenu);
+        copyTextMenu->setObjectName(QStringLiteral("ContrastCopyText"));
+        copyBackgroundMenu = new QMenu(texts().copyBackground, passMenu);
+        copyBackgroundMenu->setObjectName(QStringLiteral("ContrastCopyBackground"));
     }
     return passMenu;
 }
@@ -175,11 +204,28 @@ void ContrastLine::passMenu_AboutToShow()
     passMenu->clear();
     addProposal(Side::Text, WcagLevel::AA);
     addProposal(Side::Text, WcagLevel::AAA);
+    addApcaProposal(Side::Text);
     passMenu->addSeparator();
     addProposal(Side::Background, WcagLevel::AA);
     addProposal(Side::Background, WcagLevel::AAA);
+    addApcaProposal(Side::Background);
     passMenu->addSeparator();
+    fillCopyMenu(copyTextMenu, m_text);
+    passMenu->addMenu(copyTextMenu);
+    fillCopyMenu(copyBackgroundMenu, m_background);
+    passMenu->addMenu(copyBackgroundMenu);
     passMenu->addAction(copyCssAction);
+}
+
+void ContrastLine::fillCopyMenu(QMenu *menu, Srgb8 colour)
+{
+    menu->clear();
+    // Each entry is the text it copies, which is also what a screen reader says of it.
+    for (const QString &text : {css::formatHex(colour), css::formatRgb(colour),
+                                css::formatHsl(colour), css::formatOklch(colour)}) {
+        QAction *entry = menu->addAction(swatch(colour), text);
+        connect(entry, &QAction::triggered, this, [this, text] { copy(text); });
+    }
 }
 
 void ContrastLine::addProposal(Side side, WcagLevel level)
@@ -194,20 +240,84 @@ void ContrastLine::addProposal(Side side, WcagLevel level)
         entry = passMenu->addAction(texts().noColour.arg(sideName, levelName(level)));
         entry->setEnabled(false);
     } else if (p->steps == 0) {
-        entry = passMenu->addAction(texts().alreadyPasses.arg(sideName, levelName(level)));
+        entry = passMenu->addAction(swatch(p->colour),
+                                    texts().alreadyPasses.arg(sideName, levelName(level)));
         entry->setEnabled(false);
     } else {
         const QString proposed = code(p->colour);
         entry = passMenu->addAction(
+            swatch(p->colour),
             ProposalEntry.arg(sideName, levelName(level), proposed, ratioText(p->hundredths)));
         connect(entry, &QAction::triggered, this,
                 [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });
     }
 }
 
+void ContrastLine::addApcaProposal(Side side)
+{
+    const bool onText = side == Side::Text;
+    const QString sideName = onText ? texts().textSide : texts().backgroundSide;
+    const QString measure = QStringLiteral("APCA");
+    // The level the line judges by, for the preview's font.
+    const double minimum = contrast::apcaMinimum(contrast::apcaUseFor(m_size));
+    const std::optional<contrast::ApcaProposal> p = contrast::nearestApcaColour(
+        onText ? m_text : m_background, onText ? contrast::Side::Text : contrast::Side::Background,
+        onText ? m_background : m_text, minimum);
+    QAction *entry = nullptr;
+    if (!p) {
+        entry = passMenu->addAction(texts().noColour.arg(sideName, measure));
+        entry->setEnabled(false);
+    } else if (p->steps == 0) {
+        entry =
+            passMenu->addAction(swatch(p->colour), texts().alreadyPasses.arg(sideName, measure));
+        entry->setEnabled(false);
+    } else {
+        const QString proposed = code(p->colour);
+        // Lc as the line shows it: cut towards zero.
+        entry = passMenu->addAction(
+            swatch(p->colour),
+            ApcaProposalEntry.arg(sideName, proposed, QString::number(int(std::trunc(p->lc)))));
+        connect(entry, &QAction::triggered, this,
+                [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });
+    }
+}
+
+QIcon ContrastLine::swatch(Srgb8 colour) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const int side = QFontMetrics(font()).height() - 4;
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(QColor(colour.red, colour.green, colour.blue));
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(QRectF(0.5, 0.5, side - 1, side - 1));
+    return QIcon(pixmap);
+}
+
 void ContrastLine::copyCssAction_Triggered()
 {
-    QApplication::clipboard()->setText(css());
+    copy(css());
+}
+
+void ContrastLine::copy(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    copiedLabel->setAccessibleName(texts().copiedSpoken.arg(text));
+    apcaLabel->hide();
+    copiedLabel->show();
+    m_copiedTimer.start();
+    // Nothing has the focus on the line: the confirmation is told to a screen reader as
+    // an alert of its own.
+    QAccessibleEvent alert(copiedLabel, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void ContrastLine::endCopied()
+{
+    m_copiedTimer.stop();
+    copiedLabel->hide();
+    apcaLabel->show();
 }
 
 } // namespace panel

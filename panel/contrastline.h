@@ -3,10 +3,12 @@
 #include "contrast/contrast.h"
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 class QAction;
 class QFont;
+class QIcon;
 class QMenu;
 
 namespace platform {
@@ -48,10 +50,18 @@ public:
 
     platform::Label *ratioLabel;
     platform::Label *apcaLabel;
+    // "Copied", shown for a moment in the APCA line's place after every copy.
+    platform::Label *copiedLabel;
     platform::CommandButton *passButton;
-    // The menu of the button and of a right click, made when first opened.
+    // The menu of the button and of a right click, made when first opened, with its two
+    // submenus copying one colour in the CSS forms.
     QMenu *passMenu = nullptr;
+    QMenu *copyTextMenu = nullptr;
+    QMenu *copyBackgroundMenu = nullptr;
     QAction *copyCssAction;
+
+    // How long the confirmation of a copy stays.
+    static constexpr int CopiedMilliseconds = 1500;
 
 Q_SIGNALS:
     // A proposal was chosen: the code (six upper-case digits) for that side's code box.
@@ -66,6 +76,13 @@ private:
     void passMenu_AboutToShow();
     void copyCssAction_Triggered();
     void addProposal(Side side, contrast::WcagLevel level);
+    void addApcaProposal(Side side);
+    // A small square of the colour, framed so that white shows on a white menu.
+    QIcon swatch(contrast::Srgb8 colour) const;
+    void fillCopyMenu(QMenu *menu, contrast::Srgb8 colour);
+    // Puts the text on the clipboard and says so, on the line and to a screen reader.
+    void copy(const QString &text);
+    void endCopied();
 
     // The figures and verdicts as the line shows them.
     struct Shown
@@ -81,6 +98,7 @@ private:
     contrast::Srgb8 m_text{0, 0, 0};
     contrast::Srgb8 m_background{255, 255, 255};
     contrast::TextSize m_size;
+    QTimer m_copiedTimer;
 };
 
 } // namespace panel

@@ -1,5 +1,7 @@
 #include "panel/form1.h"
 
+#include "css/cssformat.h"
+#include "css/csspair.h"
 #include "panel/colourcode.h"
 #include "panel/colournametable.h"
 #include "platform/colourvalue.h"
@@ -15,6 +17,11 @@
 #include "windows/form2.h"
 #include "windows/frmabout.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMenu>
 #include <utility>
 
 namespace panel {
@@ -79,6 +86,8 @@ void nameControlsForScreenReaders(Form1 &f)
     f.Command1->setAccessibleName(Form1::tr("プレビューのフォント"));
     f.Text1->setAccessibleName(Form1::tr("入力域"));
     f.Command6->setAccessibleName(Form1::tr("スポイト"));
+    f.Command6->setAccessibleDescription(
+        Form1::tr("画面の色を背景色に取ります。右クリックで文字色にも取れます。"));
     f.Text3->setAccessibleName(Form1::tr("出力域（プレビュー）"));
     f.Command3->setAccessibleName(Form1::tr("コンパクトバーにする"));
     f.Command2->setAccessibleName(Form1::tr("バージョン情報"));
@@ -93,6 +102,30 @@ void nameControlsForScreenReaders(Form1 &f)
     f.Label23->setAccessibleDescription(Form1::tr("文字色 緑の値"));
     f.Label24->setAccessibleDescription(Form1::tr("文字色 青の値"));
     f.Label9->setAccessibleDescription(Form1::tr("プレビューのフォント名"));
+}
+
+// A window-wide key of the main window: on the window itself, so that it works wherever
+// the focus is in it, unless the focused box takes that key for itself.
+QAction *addWindowKey(Form1 &f, const QString &text, const QList<QKeySequence> &keys)
+{
+    auto *action = new QAction(text, &f);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    f.addAction(action);
+    return action;
+}
+
+// The part of a pasted text that was not understood, as the message quotes it: at most
+// 40 characters, on one line.
+QString notUnderstood(const QString &text, const css::ParseFailure &failure)
+{
+    QString part = failure.length > 0 ? text.mid(failure.position, failure.length)
+                                      : text.mid(failure.position);
+    if (part.trimmed().isEmpty())
+        part = text;
+    part = part.simplified();
+    constexpr qsizetype Quoted = 40;
+    return part.size() > Quoted ? part.left(Quoted) + QStringLiteral("…") : part;
 }
 
 } // namespace
@@ -114,11 +147,29 @@ Form1::Form1(QWidget *parent)
     setPlaceTwips(45, 330);
 
     buildControls();
+    PasteAction = addWindowKey(*this, tr("色を貼り付け"), {Qt::CTRL | Qt::SHIFT | Qt::Key_V});
+    PasteAction->setObjectName(QStringLiteral("PasteAction"));
+    BackgroundDropperAction =
+        addWindowKey(*this, tr("スポイトで背景色を取る"), {Qt::CTRL | Qt::Key_D});
+    BackgroundDropperAction->setObjectName(QStringLiteral("BackgroundDropperAction"));
+    TextDropperAction =
+        addWindowKey(*this, tr("スポイトで文字色を取る"), {Qt::CTRL | Qt::SHIFT | Qt::Key_D});
+    TextDropperAction->setObjectName(QStringLiteral("TextDropperAction"));
+    UndoAction = addWindowKey(*this, tr("色を元に戻す"), {Qt::CTRL | Qt::Key_Z});
+    UndoAction->setObjectName(QStringLiteral("UndoAction"));
+    RedoAction = addWindowKey(*this, tr("色をやり直す"),
+                              {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y});
+    RedoAction->setObjectName(QStringLiteral("RedoAction"));
+    DropperMenu = new QMenu(this);
+    DropperMenu->setObjectName(QStringLiteral("DropperMenu"));
+    DropperMenu->addActions({BackgroundDropperAction, TextDropperAction});
+    Command6->setContextMenuPolicy(Qt::CustomContextMenu);
     nameControlsForScreenReaders(*this);
     wireEvents();
     wireHelpMessages();
     showContrast();
     HScroll1->setFocus();
+    m_settled = colourState();
 }
 
 void Form1::buildControls()
@@ -245,6 +296,15 @@ void Form1::wireEvents()
     connect(Command6, &CommandButton::Click, this, &Form1::Command6_Click);
     connect(ContrastLine1, &ContrastLine::proposalChosen, this,
             &Form1::ContrastLine1_ProposalChosen);
+    connect(PasteAction, &QAction::triggered, this, &Form1::PasteAction_Triggered);
+    connect(BackgroundDropperAction, &QAction::triggered, this,
+            &Form1::BackgroundDropperAction_Triggered);
+    connect(TextDropperAction, &QAction::triggered, this, &Form1::TextDropperAction_Triggered);
+    connect(Command6, &QWidget::customContextMenuRequested, this, &Form1::Command6_ContextMenu);
+    connect(UndoAction, &QAction::triggered, this, &Form1::UndoAction_Triggered);
+    connect(RedoAction, &QAction::triggered, this, &Form1::RedoAction_Triggered);
+    for (QWidget *control : colourControls())
+        control->installEventFilter(this);
 }
 
 void Form1::wireHelpMessages()
@@ -276,6 +336,9 @@ void Form1::Form_Load()
     Text3->setText(tr("文字の出力"));
     //: The preview's design font, by the name its users know it by.
     Label9->setCaption(tr("ＭＳ ゴシック"));
+    // The history starts with the panel as it was restored.
+    m_history = {};
+    m_settled = colourState();
 }
 
 Form1::Group Form1::backgroundGroup() const
@@ -286,6 +349,118 @@ Form1::Group Form1::backgroundGroup() const
 Form1::Group Form1::textGroup() const
 {
     return {HScroll4, HScroll5, HScroll6, Text4, Label8};
+}
+
+QList<QWidget *> Form1::colourControls() const
+{
+    return {HScroll1, HScroll2, HScroll3, Text2, HScroll4, HScroll5, HScroll6, Text4};
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (const qsizetype index = colourControls().indexOf(watched); index >= 0)
+            m_pasteToText = index >= 4;
+        break;
+    case QEvent::ShortcutOverride: {
+        // A code box would take Ctrl+Z for its own text; here it undoes the colours, as
+        // everywhere in the window but the input and preview boxes.
+        const QKeySequence key(static_cast<QKeyEvent *>(event)->keyCombination());
+        if ((watched == Text2 || watched == Text4) &&
+            (UndoAction->shortcuts().contains(key) || RedoAction->shortcuts().contains(key)))
+            return true;
+        break;
+    }
+    // A user's action on a slider or a code box ends with the release of its key or
+    // button (a whole drag, one key step); the press of the next one, or a turn of the
+    // wheel, ends whatever came before it.
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        endStep();
+        break;
+    default:
+        break;
+    }
+    return Form::eventFilter(watched, event);
+}
+
+ColourState Form1::colourState() const
+{
+    return {{HScroll1->Value(), HScroll2->Value(), HScroll3->Value(), HScroll4->Value(),
+             HScroll5->Value(), HScroll6->Value()},
+            {Text2->Text(), Text4->Text()},
+            {Label7->Caption(), Label8->Caption()}};
+}
+
+void Form1::endStep()
+{
+    ColourState now = colourState();
+    if (!isNewStep(now, m_settled))
+        return;
+    m_history.record(m_settled);
+    m_settled = std::move(now);
+}
+
+void Form1::UndoAction_Triggered()
+{
+    endStep();
+    if (const std::optional<ColourState> back = m_history.undo(m_settled)) {
+        restoreColours(*back);
+        m_settled = colourState();
+    }
+}
+
+void Form1::RedoAction_Triggered()
+{
+    endStep();
+    if (const std::optional<ColourState> forward = m_history.redo(m_settled)) {
+        restoreColours(*forward);
+        m_settled = colourState();
+    }
+}
+
+void Form1::restoreColours(const ColourState &state)
+{
+    restoreGroup(backgroundGroup(), &state.sliders[0], state.codes[0], state.names[0]);
+    restoreGroup(textGroup(), &state.sliders[3], state.codes[1], state.names[1]);
+}
+
+void Form1::restoreGroup(const Group &group, const int *sliders, const QString &code,
+                         const QString &name)
+{
+    platform::ScrollBar *bars[] = {group.red, group.green, group.blue};
+    const auto slidersDiffer = [&] {
+        for (int i = 0; i < 3; ++i) {
+            if (bars[i]->Value() != sliders[i])
+                return true;
+        }
+        return false;
+    };
+    // The colour first, entered as its code: the sliders move and the colour is named as
+    // for a typed code. A box that holds a whole code holds the sliders' one, so it never
+    // holds this code already while the sliders differ.
+    if (slidersDiffer()) {
+        QString entered;
+        for (int i = 0; i < 3; ++i) {
+            entered += QChar(hexDigitChar(sliders[i] / 16));
+            entered += QChar(hexDigitChar(sliders[i] % 16));
+        }
+        group.codeBox->setText(entered);
+    }
+    // Then the box as it was: a code in its own letter case, named as such, or what a
+    // refusal or the user's typing had left in it.
+    if (group.codeBox->Text() != code || group.nameLabel->Caption() != name) {
+        if (group.codeBox->Text() == code)
+            group.codeBox->setText(QString());
+        group.codeBox->setText(code);
+    }
+    // A name no code gives, as the settings file may have brought it.
+    if (group.nameLabel->Caption() != name)
+        group.nameLabel->setCaption(name);
 }
 
 // Value labels: each slider writes its value, then its group's routine runs.
@@ -451,6 +626,12 @@ void Form1::enterCode(const Group &group)
     COLORNAME();
     if (!LABELX.isEmpty())
         group.nameLabel->setCaption(LABELX);
+    // The refused code is a step of its own with all it changed, the emptied box
+    // included: a refusal only ever ends the user's own entry, whose cascade is over here.
+    if (refused && !(colourState() == m_settled)) {
+        m_history.record(m_settled);
+        m_settled = colourState();
+    }
 }
 
 void Form1::COLORNAME()
@@ -503,13 +684,92 @@ void Form1::Command5_Click()
 
 void Form1::Command6_Click()
 {
-    tools::Form3::Start(*this);
+    startDropper(false);
+}
+
+void Form1::Command6_ContextMenu(const QPoint &at)
+{
+    DropperMenu->popup(Command6->mapToGlobal(at));
+}
+
+void Form1::BackgroundDropperAction_Triggered()
+{
+    startDropper(false);
+}
+
+void Form1::TextDropperAction_Triggered()
+{
+    startDropper(true);
+}
+
+void Form1::startDropper(bool toText)
+{
+    if (tools::Form3 *form3 = tools::Form3::Start(*this)) {
+        connect(form3, &tools::Form3::picked, this,
+                [this, toText](const QString &code) { Form3_Picked(toText, code); });
+    }
+}
+
+void Form1::Form3_Picked(bool toText, const QString &code)
+{
+    endStep();
+    const QColor picked(QLatin1Char('#') + code);
+    // The preview takes the picked colour at once, also when the code box already holds
+    // the code letter for letter: then nothing follows, no slider moves and the name
+    // label keeps its text. Otherwise code entry moves the sliders and names the colour.
+    if (toText) {
+        Text3->setForeColor(valueFromColour(picked));
+        Text4->setText(code);
+    } else {
+        Text3->setBackColor(valueFromColour(picked));
+        Text2->setText(code);
+    }
+    endStep();
 }
 
 void Form1::ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString &code)
 {
     // Entered like a typed code: the sliders move and the colour is named as usual.
+    endStep();
     (side == ContrastLine::Side::Text ? Text4 : Text2)->setText(code);
+    endStep();
+}
+
+void Form1::PasteAction_Triggered()
+{
+    (void)enterCssText(QApplication::clipboard()->text());
+}
+
+bool Form1::enterCssText(const QString &text)
+{
+    const css::PairParse parse = css::parsePair(text);
+    if (!parse.ok()) {
+        if (parse.failure.problem == css::Problem::Empty) {
+            MsgBox(tr("クリップボードに色がありません"), this);
+        } else {
+            //: %1 is the part of the pasted text that was not understood.
+            MsgBox(tr("色として読めません: %1").arg(notUnderstood(text, parse.failure)), this);
+        }
+        return false;
+    }
+    endStep();
+    const css::CssPair &pair = *parse.pair;
+    std::optional<css::CssColour> textColour = pair.text, background = pair.background;
+    if (pair.kind == css::PairKind::Colour && !m_pasteToText)
+        std::swap(textColour, background);
+
+    // A colour with alpha is what the eye sees: the background over the page's white, the
+    // text over the background, the new one when the pair brings one. Each goes in as a
+    // typed code does, upper case, so the sliders move and the name label names it.
+    contrast::Srgb8 backdrop{HScroll1->Value(), HScroll2->Value(), HScroll3->Value()};
+    if (background) {
+        backdrop = background->composite(css::PageWhite);
+        Text2->setText(css::formatHex(backdrop).mid(1));
+    }
+    if (textColour)
+        Text4->setText(css::formatHex(textColour->composite(backdrop)).mid(1));
+    endStep();
+    return true;
 }
 
 } // namespace panel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/colourhistory.h"
 #include "panel/contrastline.h"
 #include "platform/commandbutton.h"
 #include "platform/form.h"
@@ -13,6 +14,9 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+
+class QAction;
+class QMenu;
 
 namespace panel {
 
@@ -63,6 +67,19 @@ public:
     // Under the design: the contrast of the pair the sliders hold.
     ContrastLine *ContrastLine1;
 
+    // Keys of the whole window, beside the design's controls: Ctrl+Shift+V pastes a CSS
+    // colour or pair (Ctrl+V stays the text boxes' own paste).
+    QAction *PasteAction;
+    // Ctrl+D starts the dropper as the スポイト button does, for the background;
+    // Ctrl+Shift+D starts it for the text colour. A right click on the button offers both.
+    QAction *BackgroundDropperAction;
+    QAction *TextDropperAction;
+    QMenu *DropperMenu;
+    // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and redo the colours, one step for each
+    // action of the user on them; in the input and preview boxes they stay the boxes' own.
+    QAction *UndoAction;
+    QAction *RedoAction;
+
     // Module state shared by the colour routines and the font chooser.
     QString F_NAME;
     QString LABELX;
@@ -95,9 +112,26 @@ public:
     void Command5_Click();
     void Command6_Click();
     void ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString &code);
+    void PasteAction_Triggered();
+    void BackgroundDropperAction_Triggered();
+    void TextDropperAction_Triggered();
+    void Command6_ContextMenu(const QPoint &at);
+    void UndoAction_Triggered();
+    void RedoAction_Triggered();
+
+    // What the two groups show now.
+    ColourState colourState() const;
+
+    // Reads a colour or a pair of CSS declarations and enters each colour as its code, as
+    // the paste does with the clipboard's text; a single colour goes to the group that
+    // last had the focus. Tells the user and changes nothing when the text holds none.
+    bool enterCssText(const QString &text);
 
 protected:
     void Form_Load() override;
+    // A pasted single colour goes to the group of the slider or code box that had the
+    // focus last.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Group
@@ -108,6 +142,9 @@ private:
     };
     Group backgroundGroup() const;
     Group textGroup() const;
+    // The colour groups' own controls, the six sliders and the two code boxes: what the
+    // window watches of their events (focus, and where a user's action ends).
+    QList<QWidget *> colourControls() const;
 
     void buildControls();
     void wireEvents();
@@ -115,6 +152,23 @@ private:
     // The shared body of SCBER123 and SCBER456, and of the two code boxes' Change.
     QString composeCode(const Group &group);
     void enterCode(const Group &group);
+    // Starts the dropper; its pick goes into the group's code box, as a typed code does.
+    void startDropper(bool toText);
+    void Form3_Picked(bool toText, const QString &code);
+
+    // Ends the user's step under way: when the colours changed since the last step, the
+    // state before it becomes an undo step.
+    void endStep();
+    // Brings the groups back to a state through their code boxes and sliders, so that
+    // every notification runs as for a user's entry.
+    void restoreColours(const ColourState &state);
+    void restoreGroup(const Group &group, const int *sliders, const QString &code,
+                      const QString &name);
+    ColourHistory m_history;
+    // The colours as the last step left them.
+    ColourState m_settled;
+
+    bool m_pasteToText = false;
 };
 
 } // namespace panel

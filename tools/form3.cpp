@@ -145,18 +145,20 @@ void Form3::coverScreensFullScreen()
     }
 }
 
-void Form3::Start(panel::Form1 &form1)
+Form3 *Form3::Start(panel::Form1 &form1)
 {
     // The main window goes first, so that the frozen screens show what lies under it:
     // the capture waits until the window manager has taken its frame away and a
     // compositor has repainted where it was. The overlay is not mapped yet, and so is
     // not in the image either.
     platform::ScreenAccess::forSession().hideFromScreen(&form1, [&form1] { form1.Hide(); });
-    if (!open(&form1)) {
+    Form3 *form3 = open(&form1);
+    if (!form3) {
         form1.Show();
         // Shown instead of the overlay when the window system gives no screen image.
         platform::MsgBox(tr("画面を読み取れません"), &form1);
     }
+    return form3;
 }
 
 Form3 *Form3::StartAlone()
@@ -341,15 +343,7 @@ void Form3::pick(int screen, QPoint pixel)
 {
     if (!isLoaded())
         return;
-    const ColourValue colour = colourAt(m_screens[screen], pixel);
-    if (m_form1) {
-        m_form1->Text3->setBackColor(colour);
-        // The code comes from the back colour as the box holds it. When Text2 already
-        // holds it letter for letter, nothing follows: no slider moves and Label7 keeps
-        // its text. Otherwise code entry moves the background sliders and names the colour.
-        m_form1->Text2->setText(codeFromBbggrr(bbggrrOf(m_form1->Text3->BackColor())));
-    }
-    Q_EMIT picked(codeFromBbggrr(bbggrrOf(colour)));
+    Q_EMIT picked(codeFromBbggrr(bbggrrOf(colourAt(m_screens[screen], pixel))));
     leave();
 }
 

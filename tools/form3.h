@@ -16,9 +16,9 @@ class FrozenScreen;
 
 // The screen dropper's overlay: a borderless window over every screen showing the
 // screens as they were when the dropper started. A press of any mouse button, or Enter,
-// takes the pixel under the pointer as the background colour of the main window (and
-// reports it by picked()); Esc leaves without taking anything. Started alone, with no
-// main window, it only reports the pixel.
+// takes the pixel under the pointer and hands its code to whoever started the dropper
+// (picked); Esc leaves without taking anything. It starts from the main window, or alone,
+// with none.
 class Form3 : public platform::Form
 {
     Q_OBJECT
@@ -29,8 +29,9 @@ public:
     Form3(panel::Form1 *form1, platform::ScreenShot screens);
 
     // The dropper button: hides the main window, freezes the screens and shows the
-    // overlay over them; tells the user when the screens cannot be read.
-    static void Start(panel::Form1 &form1);
+    // overlay over them; tells the user when the screens cannot be read, and then gives
+    // no overlay.
+    static Form3 *Start(panel::Form1 &form1);
     // The dropper with no main window: freezes the screens and shows the overlay over
     // them. Null, with nothing shown, when the screens cannot be read.
     static Form3 *StartAlone();
@@ -52,7 +53,7 @@ public:
 
 Q_SIGNALS:
     // A pixel was taken: its code, six upper-case digits (RRGGBB). The overlay unloads
-    // right after.
+    // right after, and the main window, if there is one, is shown again.
     void picked(const QString &code);
 
 protected:

@@ -190,17 +190,34 @@ See pigmora --help
     </message>
     <message>
         <source>%1 %2: 合格済み</source>
-        <extracomment>%1 is the side (text or background colour), %2 the level (AA or AAA).</extracomment>
+        <extracomment>%1 is the side (text or background colour), %2 the measure (AA, AAA or APCA).</extracomment>
         <translation>%1 %2: passes already</translation>
     </message>
     <message>
         <source>%1 %2: この色相では届きません</source>
-        <extracomment>%1 is the side (text or background colour), %2 the level (AA or AAA).</extracomment>
+        <extracomment>%1 is the side (text or background colour), %2 the measure (AA, AAA or APCA).</extracomment>
         <translation>%1 %2: out of reach at this hue</translation>
     </message>
     <message>
         <source>CSS としてコピー</source>
         <translation>Copy as CSS</translation>
+    </message>
+    <message>
+        <source>文字色をコピー</source>
+        <translation>Copy the text colour</translation>
+    </message>
+    <message>
+        <source>背景色をコピー</source>
+        <translation>Copy the background</translation>
+    </message>
+    <message>
+        <source>コピーしました</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>%1 をコピーしました</source>
+        <extracomment>What a screen reader says after a copy; %1 is the text copied.</extracomment>
+        <translation>Copied %1</translation>
     </message>
 </context>
 <context>
@@ -445,6 +462,39 @@ See pigmora --help
     <message>
         <source>プレビューのフォント名</source>
         <translation>Preview font name</translation>
+    </message>
+    <message>
+        <source>色を貼り付け</source>
+        <translation>Paste a colour</translation>
+    </message>
+    <message>
+        <source>クリップボードに色がありません</source>
+        <translation>The clipboard holds no colour</translation>
+    </message>
+    <message>
+        <source>色として読めません: %1</source>
+        <extracomment>%1 is the part of the pasted text that was not understood.</extracomment>
+        <translation>Not a colour: %1</translation>
+    </message>
+    <message>
+        <source>画面の色を背景色に取ります。右クリックで文字色にも取れます。</source>
+        <translation>Takes a colour from the screen as the background. Right-click to take the text colour too.</translation>
+    </message>
+    <message>
+        <source>スポイトで背景色を取る</source>
+        <translation>Pick the background</translation>
+    </message>
+    <message>
+        <source>スポイトで文字色を取る</source>
+        <translation>Pick the text colour</translation>
+    </message>
+    <message>
+        <source>色を元に戻す</source>
+        <translation>Undo the colours</translation>
+    </message>
+    <message>
+        <source>色をやり直す</source>
+        <translation>Redo the colours</translation>
     </message>
 </context>
 <context>

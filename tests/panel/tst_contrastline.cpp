@@ -2,6 +2,8 @@
 // into the code boxes, a slider dragged, a font chosen in the real font dialog, a
 // proposal taken from the line's menu by the keyboard, the pair copied as CSS.
 #include "contrast/contrast.h"
+#include "contrast/passingcolour.h"
+#include "css/csscolour.h"
 #include "panel/form1.h"
 #include "platform/commandbutton.h"
 #include "platform/label.h"
@@ -24,6 +26,7 @@
 #include <QStyleOptionSlider>
 #include <memory>
 
+using panel::ContrastLine;
 using panel::Form1;
 using platform::TextBox;
 
@@ -79,6 +82,24 @@ QMenu *openMenuByKeyboard(Form1 &form)
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
+// Takes an entry of a submenu by the keyboard: the submenu's entry in the menu, then the
+// entry in it.
+void chooseInSubmenu(QMenu *menu, QMenu *submenu, const QString &entry)
+{
+    menu->setActiveAction(submenu->menuAction());
+    QTest::keyClick(menu, Qt::Key_Right);
+    QVERIFY(submenu->isVisible());
+    QAction *chosen = nullptr;
+    for (QAction *a : submenu->actions()) {
+        if (a->text().startsWith(entry))
+            chosen = a;
+    }
+    QVERIFY2(chosen, qPrintable(entry));
+    submenu->setActiveAction(chosen);
+    QTest::keyClick(submenu, Qt::Key_Return);
+    QVERIFY(!menu->isVisible());
+}
+
 QAction *entryStartingWith(QMenu *menu, const QString &start)
 {
     for (QAction *a : menu->actions()) {
@@ -112,6 +133,12 @@ private Q_SLOTS:
     void applyingAProposalEntersItLikeATypedCode_data();
     void applyingAProposalEntersItLikeATypedCode();
     void copiesThePairAsCss();
+    void apcaEntriesReachTheLevelForThePreviewFont_data();
+    void apcaEntriesReachTheLevelForThePreviewFont();
+    void everyEntryShowsItsColour();
+    void everyCopyFormatReadsBackAsTheSameCode_data();
+    void everyCopyFormatReadsBackAsTheSameCode();
+    void aCopyIsConfirmedOnTheLineAndToAScreenReader();
 
 private:
     WorkDirectory m_dir;
@@ -358,8 +385,12 @@ void ContrastLineTest::theMenuShowsCodeAndRatioBeforeApplying()
     QCOMPARE(entries, QStringList({
                           QStringLiteral("文字色 AA: #767676 (4.54:1)"),
                           QStringLiteral("文字色 AAA: #595959 (7.00:1)"),
+                          QStringLiteral("文字色 APCA: #6E6E6E (Lc 75)"),
                           QStringLiteral("背景色 AA: #060606 (4.52:1)"),
                           QStringLiteral("背景色 AAA: この色相では届きません [off]"),
+                          QStringLiteral("背景色 APCA: この色相では届きません [off]"),
+                          QStringLiteral("文字色をコピー"),
+                          QStringLiteral("背景色をコピー"),
                           QStringLiteral("CSS としてコピー"),
                       }));
     // Nothing is applied by opening the menu.
@@ -465,6 +496,231 @@ void ContrastLineTest::copiesThePairAsCss()
     menu->setActiveAction(copy);
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(QApplication::clipboard()->text(), css);
+}
+
+void ContrastLineTest::everyCopyFormatReadsBackAsTheSameCode_data()
+{
+    QTest::addColumn<bool>("onText");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("copied");
+    for (bool onText : {true, false}) {
+        const char *side = onText ? "text " : "background ";
+        auto row = [&](const char *name, const QString &code, const QString &format,
+                       const QString &copied) {
+            QTest::newRow((side + QByteArray(name)).constData())
+                << onText << code << format << copied;
+        };
+        row("red hex", "ff0000", "#", "#FF0000");
+        row("red rgb", "ff0000", "rgb", "rgb(255 0 0)");
+        row("red hsl", "ff0000", "hsl", "hsl(0 100% 50%)");
+        row("red oklch", "ff0000", "oklch", "oklch(62.8% 0.258 29.2)");
+        // Colours whose rounded forms need a decimal more to read back as themselves.
+        row("grey hsl", "777777", "hsl", "hsl(0 0% 46.7%)");
+        row("blue oklch", "0000FF", "oklch", "oklch(45.2% 0.3132 264.05)");
+        row("dark teal hex", "0c2238", "#", "#0C2238");
+        row("dark teal rgb", "0C2238", "rgb", "rgb(12 34 56)");
+        row("dark teal hsl", "0C2238", "hsl", {});
+        row("dark teal oklch", "0C2238", "oklch", {});
+        row("light hsl", "FAEBD7", "hsl", {});
+        row("light oklch", "FAEBD7", "oklch", {});
+    }
+}
+
+void ContrastLineTest::everyCopyFormatReadsBackAsTheSameCode()
+{
+    QFETCH(bool, onText);
+    QFETCH(QString, code);
+    QFETCH(QString, format);
+    QFETCH(QString, copied);
+    // The other side holds a colour of its own, so that a copy of the wrong side shows.
+    typeInto(onText ? form->Text2 : form->Text4, QStringLiteral("808000"));
+    typeInto(onText ? form->Text4 : form->Text2, code);
+    QApplication::clipboard()->clear();
+
+    QMenu *menu = openMenuByKeyboard(*form);
+    QVERIFY(menu);
+    QMenu *submenu =
+        onText ? form->ContrastLine1->copyTextMenu : form->ContrastLine1->copyBackgroundMenu;
+    chooseInSubmenu(menu, submenu, format);
+
+    const QString clip = QApplication::clipboard()->text();
+    if (!copied.isEmpty())
+        QCOMPARE(clip, copied);
+    QVERIFY2(clip.startsWith(format), qPrintable(clip));
+    const css::ColourParse back = css::parseColour(clip);
+    QVERIFY2(back.ok(), qPrintable(clip));
+    QCOMPARE(back.colour->alpha, 1.0);
+    const contrast::Srgb8 c = back.colour->srgb8();
+    QCOMPARE(QStringLiteral("%1%2%3")
+                 .arg(c.red, 2, 16, QLatin1Char('0'))
+                 .arg(c.green, 2, 16, QLatin1Char('0'))
+                 .arg(c.blue, 2, 16, QLatin1Char('0'))
+                 .toUpper(),
+             code.toUpper());
+}
+
+void ContrastLineTest::aCopyIsConfirmedOnTheLineAndToAScreenReader()
+{
+    typeInto(form->Text4, QStringLiteral("1A2B3C"));
+    ContrastLine *line = form->ContrastLine1;
+    const QString apca = line->apcaLabel->Caption();
+    QVERIFY(!line->copiedLabel->isVisible());
+    QVERIFY(line->apcaLabel->isVisible());
+
+    form->HScroll1->setFocus();
+    QTest::keyClick(form->HScroll1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(line->copiedLabel->isVisible());
+    QVERIFY(!line->apcaLabel->isVisible());
+    QCOMPARE(line->copiedLabel->Caption(), QStringLiteral("コピーしました"));
+    QCOMPARE(line->copiedLabel->geometry(), line->apcaLabel->geometry());
+    // Within the line's width.
+    QVERIFY(line->copiedLabel->sizeHint().width() <= line->copiedLabel->width());
+    QCOMPARE(accessibleName(line->copiedLabel),
+             QStringLiteral("color: #1A2B3C; background-color: #FFFFFF; をコピーしました"));
+
+    // A moment later the line is back as it was.
+    QTRY_VERIFY_WITH_TIMEOUT(!line->copiedLabel->isVisible(), ContrastLine::CopiedMilliseconds * 3);
+    QVERIFY(line->apcaLabel->isVisible());
+    QCOMPARE(line->apcaLabel->Caption(), apca);
+
+    // A copy from a submenu is confirmed too; a new pair ends the confirmation at once, so
+    // that the line never stands beside a pair it does not judge.
+    QMenu *menu = openMenuByKeyboard(*form);
+    QVERIFY(menu);
+    chooseInSubmenu(menu, line->copyTextMenu, QStringLiteral("rgb"));
+    QVERIFY(line->copiedLabel->isVisible());
+    QCOMPARE(accessibleName(line->copiedLabel), QStringLiteral("rgb(26 43 60) をコピーしました"));
+    typeInto(form->Text4, QStringLiteral("000000"));
+    QVERIFY(!line->copiedLabel->isVisible());
+    QVERIFY(line->apcaLabel->isVisible());
+}
+
+void ContrastLineTest::apcaEntriesReachTheLevelForThePreviewFont_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("onText");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("text, body text") << "777777"
+                                     << "FFFFFF" << 0 << true << "文字色 APCA: #6E6E6E";
+    // At 20 pt WCAG passes already, APCA does not: Lc 32 against the 60 that size needs.
+    QTest::newRow("background, 20 pt") << "000000"
+                                       << "777777" << 20 << false << "背景色 APCA: #";
+    QTest::newRow("text, 20 pt, light on dark") << "405060"
+                                                << "203040" << 20 << true << "文字色 APCA: #";
+    QTest::newRow("background, body text, light on dark")
+        << "FFFFFF"
+        << "909090" << 0 << false << "背景色 APCA: #";
+}
+
+void ContrastLineTest::apcaEntriesReachTheLevelForThePreviewFont()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, background);
+    QFETCH(int, points);
+    QFETCH(bool, onText);
+    QFETCH(QString, entry);
+    typeInto(form->Text4, text);
+    typeInto(form->Text2, background);
+    if (points) {
+        ModalAnswer answer([&](QFontDialog *dialog) {
+            dialog->setCurrentFont(
+                styledFont(QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Regular"), points));
+            clickButton(dialog, QDialogButtonBox::Ok);
+        });
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QVERIFY(answer.answered);
+    }
+    const auto pair = [&] {
+        return std::pair{contrast::Srgb8{form->HScroll4->Value(), form->HScroll5->Value(),
+                                         form->HScroll6->Value()},
+                         contrast::Srgb8{form->HScroll1->Value(), form->HScroll2->Value(),
+                                         form->HScroll3->Value()}};
+    };
+    const contrast::TextSize size = ContrastLine::textSizeOf(form->Text3->font());
+    const contrast::Judgement before = contrast::judge(pair().first, pair().second, size);
+    QVERIFY(!before.meetsApca);
+
+    QMenu *menu = openMenuByKeyboard(*form);
+    QVERIFY(menu);
+    // "Passes already" is said of the measures that pass, and only of them.
+    for (QAction *a : menu->actions()) {
+        const bool passes = a->text().endsWith(QStringLiteral("合格済み"));
+        if (a->text().contains(QStringLiteral(" AA:")))
+            QCOMPARE(passes, before.meetsAA);
+        if (a->text().contains(QStringLiteral(" AAA:")))
+            QCOMPARE(passes, before.meetsAAA);
+        if (a->text().contains(QStringLiteral(" APCA:")))
+            QVERIFY(!passes);
+    }
+    QAction *proposal = entryStartingWith(menu, entry);
+    QVERIFY2(proposal && proposal->isEnabled(), qPrintable(entry));
+    const QString shown = proposal->text();
+    menu->setActiveAction(proposal);
+    QTest::keyClick(menu, Qt::Key_Return);
+
+    // The code shown went into the side's code box, and the pair now reaches the level,
+    // judged by the module as the line judges it, with the Lc the entry said.
+    const QString code = shown.mid(shown.indexOf(u'#') + 1, 6);
+    QCOMPARE((onText ? form->Text4 : form->Text2)->Text(), code);
+    QCOMPARE((onText ? form->Text2 : form->Text4)->Text(), onText ? background : text);
+    const contrast::Judgement after = contrast::judge(pair().first, pair().second, size);
+    QVERIFY(after.meetsApca);
+    QVERIFY(std::abs(after.lc) >= after.lcMinimum);
+    QVERIFY2(shown.endsWith(QStringLiteral("(Lc %1)").arg(int(std::trunc(after.lc)))),
+             qPrintable(shown));
+    QVERIFY2(lineOf(*form).contains(QStringLiteral(" ✓ (%1)").arg(int(after.lcMinimum))),
+             qPrintable(lineOf(*form)));
+    // What the module proposes from the colour as it was, and one step less along the
+    // walk would not have reached the level.
+    const QColor was(QLatin1Char('#') + (onText ? text : background));
+    const contrast::Srgb8 original{was.red(), was.green(), was.blue()};
+    const contrast::Srgb8 other = onText ? pair().second : pair().first;
+    const contrast::Side side = onText ? contrast::Side::Text : contrast::Side::Background;
+    const auto p = contrast::nearestApcaColour(original, side, other, after.lcMinimum);
+    QVERIFY(p);
+    QCOMPARE(p->colour, onText ? pair().first : pair().second);
+    const contrast::Srgb8 short1 = contrast::lightnessStep(original, p->direction, p->steps - 1);
+    const double lcShort =
+        onText ? contrast::apcaLc(short1, other) : contrast::apcaLc(other, short1);
+    QVERIFY(std::abs(lcShort) < after.lcMinimum);
+}
+
+void ContrastLineTest::everyEntryShowsItsColour()
+{
+    typeInto(form->Text4, QStringLiteral("777777"));
+    QMenu *menu = openMenuByKeyboard(*form);
+    QVERIFY(menu);
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator() || a->menu() || a == form->ContrastLine1->copyCssAction)
+            continue;
+        const bool unreachable = a->text().endsWith(QStringLiteral("この色相では届きません"));
+        QCOMPARE(a->icon().isNull(), unreachable);
+        if (unreachable)
+            continue;
+        // The swatch's inside is the entry's colour: the code it names, or the current one.
+        const QImage image = a->icon().pixmap(QSize(12, 12)).toImage();
+        const QColor inside = image.pixelColor(image.width() / 2, image.height() / 2);
+        const qsizetype hash = a->text().indexOf(u'#');
+        const QString code = hash >= 0 ? a->text().mid(hash + 1, 6)
+                             : a->text().startsWith(QStringLiteral("文字色")) ? form->Text4->Text()
+                                                                              : form->Text2->Text();
+        QCOMPARE(inside, QColor(QLatin1Char('#') + code));
+    }
+    // The copy entries too, each in the colour it copies.
+    for (QMenu *sub :
+         {form->ContrastLine1->copyTextMenu, form->ContrastLine1->copyBackgroundMenu}) {
+        const QString code = sub == form->ContrastLine1->copyTextMenu ? QStringLiteral("777777")
+                                                                      : QStringLiteral("ffffff");
+        QCOMPARE(sub->actions().size(), 4);
+        for (QAction *a : sub->actions()) {
+            const QImage image = a->icon().pixmap(QSize(12, 12)).toImage();
+            QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2),
+                     QColor(QLatin1Char('#') + code));
+        }
+    }
 }
 
 PIGMORA_TEST_MAIN(ContrastLineTest)

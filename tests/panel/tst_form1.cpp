@@ -815,7 +815,7 @@ void TestForm1::screenReadersCanTellEveryControlApart_data()
     QTest::newRow("Text1") << "Text1" << edit << "入力域"
                            << "";
     QTest::newRow("Command6") << "Command6" << button << "スポイト"
-                              << "";
+                              << "画面の色を背景色に取ります。右クリックで文字色にも取れます。";
     QTest::newRow("Text3") << "Text3" << edit << "出力域（プレビュー）"
                            << "";
     QTest::newRow("Command3") << "Command3" << button << "コンパクトバーにする"

@@ -153,8 +153,9 @@ void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore_data()
             Capability::KnowsPointerAtOnce);
     QTest::newRow("the portal") << Way::Portal
                                 << ScreenAccess::Capabilities(Capability::FrozenImage);
-    QTest::newRow("KWin on Xwayland")
-        << Way::KWinOnXwayland << (Capability::FrozenImage | Capability::PaintsBackgrounds);
+    QTest::newRow("KWin on Xwayland") << Way::KWinOnXwayland
+                                      << (Capability::FrozenImage | Capability::PaintsBackgrounds |
+                                          Capability::KnowsPointerAtOnce);
     QTest::newRow("KWin") << Way::KWin << ScreenAccess::Capabilities(Capability::FrozenImage);
 }
 

@@ -19,6 +19,7 @@
 #include "tools/loupewindow.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -168,6 +169,38 @@ PanelState stateOf(const Form1 &f)
     return PanelState::of(f, PanelState::ColourGroups | PanelState::PreviewColours);
 }
 
+// The ways of starting the dropper for one group beside the button's click: the window's
+// key, or an entry of the menu that a right click on the button opens.
+enum class DropperStart
+{
+    Key,
+    MenuEntry
+};
+
+tools::Form3 *startDropperFor(Form1 &form, bool toText, DropperStart how)
+{
+    if (how == DropperStart::Key) {
+        form.HScroll1->setFocus();
+        QTest::keyClick(form.HScroll1, Qt::Key_D,
+                        toText ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    } else {
+        // A right click delivered as the window system delivers it, to the window: the
+        // button may lie beyond the screen's edge at the largest scales.
+        QTest::mouseClick(form.windowHandle(), Qt::RightButton, {},
+                          form.Command6->mapTo(&form, form.Command6->rect().center()));
+        if (!QTest::qWaitFor([&] { return form.DropperMenu->isVisible(); }))
+            return nullptr;
+        QAction *entry = toText ? form.TextDropperAction : form.BackgroundDropperAction;
+        if (!form.DropperMenu->actions().contains(entry))
+            return nullptr;
+        form.DropperMenu->setActiveAction(entry);
+        QTest::keyClick(form.DropperMenu, Qt::Key_Return);
+    }
+    Form3 *form3 = nullptr;
+    QTest::qWaitFor([&] { return (form3 = openDropper()) != nullptr; });
+    return form3 && QTest::qWaitForWindowExposed(form3) ? form3 : nullptr;
+}
+
 // Counts the paints of a widget and where they went.
 class PaintWatch : public QObject
 {
@@ -239,6 +272,12 @@ private Q_SLOTS:
     void overlayRepaintsOnlyTheLoupeAndNothingWhenIdle();
     void bothCaptureRoutesReadTheSamePixels();
     void windowSystemPaintsTheFrozenScreenItself();
+    void theTextDropperTakesThePixelAsTheTextColour_data();
+    void theTextDropperTakesThePixelAsTheTextColour();
+    void ctrlDAndTheMenuStartTheBackgroundDropper_data();
+    void ctrlDAndTheMenuStartTheBackgroundDropper();
+    void escapeFromTheTextDropperLeavesEverythingAsItWas();
+    void aPickIsOneStepOfUndo();
 
 private:
     // Where a device pixel of the screen is, as a position of the overlay's view.
@@ -724,6 +763,114 @@ void TestDropper::windowSystemPaintsTheFrozenScreenItself()
     QVERIFY(QTest::qWaitForWindowExposed(m_pattern.get()));
     m_pattern->followServer();
     QTest::qWait(50);
+}
+
+void TestDropper::theTextDropperTakesThePixelAsTheTextColour_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<QPoint>("local");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Ctrl+Shift+D, red") << false << RedSquare.center() << "FF0000"
+                                       << "RED";
+    QTest::newRow("Ctrl+Shift+D, slate") << false << SlateSquare.center() << "123456"
+                                         << "123456";
+    QTest::newRow("menu, white") << true << WhiteSquare.center() << "FFFFFF"
+                                 << "WHITE";
+}
+
+void TestDropper::theTextDropperTakesThePixelAsTheTextColour()
+{
+    QFETCH(bool, byMenu);
+    const DropperStart how = byMenu ? DropperStart::MenuEntry : DropperStart::Key;
+    QFETCH(QPoint, local);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    form->Text4->setText(QStringLiteral("336699"));
+    const PanelState before = stateOf(*form);
+    Form3 *form3 = startDropperFor(*form, true, how);
+    QVERIFY(form3);
+    QVERIFY(!form->isVisible());
+    pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(local));
+
+    QVERIFY(form->isVisible());
+    QVERIFY(dropperGone());
+    const QColor c(QStringLiteral("#") + code);
+    QCOMPARE(form->Text4->Text(), code);
+    QCOMPARE(form->Label8->Caption(), name);
+    QCOMPARE(form->HScroll4->Value(), c.red());
+    QCOMPARE(form->HScroll5->Value(), c.green());
+    QCOMPARE(form->HScroll6->Value(), c.blue());
+    QCOMPARE(form->Text3->ForeColor(), platform::valueFromColour(c));
+    // The background group is never touched.
+    const PanelState after = stateOf(*form);
+    QCOMPARE(after.Text2, before.Text2);
+    QCOMPARE(after.Label7, before.Label7);
+    QCOMPARE(after.sliders.mid(0, 3), before.sliders.mid(0, 3));
+    QCOMPARE(after.previewBack, before.previewBack);
+    QVERIFY(recorder->messages.isEmpty());
+}
+
+void TestDropper::ctrlDAndTheMenuStartTheBackgroundDropper_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("Ctrl+D") << false;
+    QTest::newRow("menu") << true;
+}
+
+void TestDropper::ctrlDAndTheMenuStartTheBackgroundDropper()
+{
+    QFETCH(bool, byMenu);
+    const DropperStart how = byMenu ? DropperStart::MenuEntry : DropperStart::Key;
+    const PanelState before = stateOf(*form);
+    Form3 *form3 = startDropperFor(*form, false, how);
+    QVERIFY(form3);
+    pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(AzureSquare.center()));
+    QVERIFY(dropperGone());
+    QCOMPARE(form->Text2->Text(), QStringLiteral("0A10FF"));
+    QCOMPARE(form->HScroll3->Value(), 255);
+    const PanelState after = stateOf(*form);
+    QCOMPARE(after.Text4, before.Text4);
+    QCOMPARE(after.Label8, before.Label8);
+    QCOMPARE(after.sliders.mid(3), before.sliders.mid(3));
+}
+
+void TestDropper::escapeFromTheTextDropperLeavesEverythingAsItWas()
+{
+    form->Text4->setText(QStringLiteral("336699"));
+    const PanelState before = stateOf(*form);
+    QSignalSpy text4(form->Text4, &platform::TextBox::Change);
+    Form3 *form3 = startDropperFor(*form, true, DropperStart::Key);
+    QVERIFY(form3);
+    QVERIFY(pointAt(form3, viewPositionOf(RedSquare.center())));
+    QTest::keyClick(form3, Qt::Key_Escape);
+    QVERIFY(form->isVisible());
+    QVERIFY(dropperGone());
+    QCOMPARE(stateOf(*form), before);
+    QCOMPARE(text4.count(), 0);
+}
+
+void TestDropper::aPickIsOneStepOfUndo()
+{
+    form->Text4->setText(QStringLiteral("336699"));
+    const PanelState before = PanelState::of(*form);
+    Form3 *form3 = startDropperFor(*form, true, DropperStart::Key);
+    QVERIFY(form3);
+    pressOn(form3->views().first(), Qt::LeftButton, {}, viewPositionOf(RedSquare.center()));
+    QVERIFY(dropperGone());
+    QCOMPARE(form->Text4->Text(), QStringLiteral("FF0000"));
+    const PanelState picked = PanelState::of(*form);
+    // The window's keys reach it once it is active again.
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->HScroll1->setFocus();
+    QTest::keyClick(form->HScroll1, Qt::Key_Z, Qt::ControlModifier);
+    const PanelState undone = PanelState::of(*form);
+    QCOMPARE(undone.sliders, before.sliders);
+    QCOMPARE(undone.Text4, before.Text4);
+    QCOMPARE(undone.Label8, before.Label8);
+    QCOMPARE(form->Text3->ForeColor(), platform::ColourValue(0x996633));
+    QTest::keyClick(form->HScroll1, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(PanelState::of(*form), picked);
 }
 
 PIGMORA_TEST_MAIN(TestDropper)

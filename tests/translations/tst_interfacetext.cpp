@@ -444,14 +444,28 @@ void InterfaceTextTest::theProposalsMenuIsInTheChosenLanguage()
             entries << action->text();
     }
     menu->close();
-    QCOMPARE(entries.size(), 5);
+    // The copy confirmation and the dropper button's menu speak the same language.
+    entries << m_form->ContrastLine1->copiedLabel->Caption();
+    for (QAction *action : m_form->DropperMenu->actions())
+        entries << action->text();
+    for (QAction *action : {m_form->PasteAction, m_form->UndoAction, m_form->RedoAction})
+        entries << action->text();
+    QCOMPARE(entries.size(), 15);
     if (inEnglish()) {
         QCOMPARE(entries.first(), QStringLiteral("Text colour AA: #767676 (4.54:1)"));
-        QCOMPARE(entries.last(), QStringLiteral("Copy as CSS"));
+        QCOMPARE(entries[2], QStringLiteral("Text colour APCA: #6E6E6E (Lc 75)"));
+        QCOMPARE(entries[6], QStringLiteral("Copy the text colour"));
+        QCOMPARE(entries[8], QStringLiteral("Copy as CSS"));
+        QCOMPARE(entries[9], QStringLiteral("Copied"));
+        QCOMPARE(entries[11], QStringLiteral("Pick the text colour"));
         QVERIFY2(!hasJapanese(entries.join(u'\n')), qPrintable(entries.join(u'\n')));
     } else {
         QCOMPARE(entries.first(), QStringLiteral("文字色 AA: #767676 (4.54:1)"));
-        QCOMPARE(entries.last(), QStringLiteral("CSS としてコピー"));
+        QCOMPARE(entries[2], QStringLiteral("文字色 APCA: #6E6E6E (Lc 75)"));
+        QCOMPARE(entries[6], QStringLiteral("文字色をコピー"));
+        QCOMPARE(entries[8], QStringLiteral("CSS としてコピー"));
+        QCOMPARE(entries[9], QStringLiteral("コピーしました"));
+        QCOMPARE(entries[11], QStringLiteral("スポイトで文字色を取る"));
     }
 }
 
