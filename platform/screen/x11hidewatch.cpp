@@ -271,7 +271,9 @@ void HideWatch::wait()
             const std::vector<std::uint8_t> screen =
                 readScreen(c, m_root, m_content, &lookSequence);
             const qsizetype total = qsizetype(m_content.width()) * m_content.height();
+            // A look the server refused is no evidence.
             clear =
+                !screen.empty() &&
                 2 * samePixels(screen, m_before, m_content.size(), m_pixelBytes, m_padding) < total;
             repainted = false;
             lastLook = now = Clock::now();
