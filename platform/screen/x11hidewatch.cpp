@@ -1,6 +1,7 @@
 #include "platform/screen/x11hidewatch.h"
 
 #include "platform/screen/x11screen.h"
+#include "platform/screen/x11sharedmemory.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,10 +15,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Never longer than this in all: the user is waiting for the overlay.
-constexpr auto Bound = std::chrono::milliseconds(250);
+// Never longer than this in all: the user is waiting for the overlay. Reached only where
+// the screen shows no change to wait for (a window that looks like the desktop behind it,
+// a compositor that has not drawn the window yet) or the compositor is starved for a
+// second; the dropper then goes on with the screen as it is.
+constexpr auto Bound = std::chrono::milliseconds(1000);
 // A compositor that fades a window out repaints it frame after frame; it has finished
-// once a frame goes by without a repaint there.
+// once a frame goes by without a repaint there. Also how often the screen is looked at
+// while no repaint is reported.
 constexpr auto Quiet = std::chrono::milliseconds(25);
 
 bool compositorRuns(xcb_connection_t *c, const xcb_screen_t *screen)
@@ -79,6 +84,46 @@ void roundTrip(xcb_connection_t *c)
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
+// The root's pixels in rect as the screen shows them now (under a compositor, its last
+// frame), in the server's own layout; nothing where the server gives none. The request's
+// number goes to sequence.
+std::vector<std::uint8_t> readScreen(xcb_connection_t *c, xcb_window_t root, const QRect &rect,
+                                     unsigned int *sequence = nullptr)
+{
+    const xcb_get_image_cookie_t cookie = xcb_get_image(
+        c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, std::int16_t(rect.x()), std::int16_t(rect.y()),
+        std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u);
+    if (sequence)
+        *sequence = cookie.sequence;
+    const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(c, cookie, nullptr));
+    if (!image)
+        return {};
+    const std::uint8_t *data = xcb_get_image_data(image.get());
+    return std::vector<std::uint8_t>(data, data + xcb_get_image_data_length(image.get()));
+}
+
+// How many pixels two reads of the same area have in common.
+qsizetype samePixels(const std::vector<std::uint8_t> &a, const std::vector<std::uint8_t> &b,
+                     QSize size, int pixelBytes, int padding)
+{
+    if (a.size() != b.size() || size.isEmpty())
+        return 0;
+    // Each row is padded to the server's scanline unit, the same in both.
+    const std::size_t stride = a.size() / std::size_t(size.height());
+    qsizetype same = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        const std::uint8_t *pa = a.data() + std::size_t(y) * stride;
+        const std::uint8_t *pb = b.data() + std::size_t(y) * stride;
+        for (int x = 0; x < size.width(); ++x, pa += pixelBytes, pb += pixelBytes) {
+            bool equal = true;
+            for (int k = 0; k < pixelBytes && equal; ++k)
+                equal = k == padding || pa[k] == pb[k];
+            same += equal;
+        }
+    }
+    return same;
+}
+
 } // namespace
 
 HideWatch::HideWatch(std::uintptr_t window)
@@ -114,6 +159,7 @@ HideWatch::HideWatch(std::uintptr_t window)
     }
     xcb_connection_t *c = m_connection;
     m_area = areaOf(c, top);
+    m_root = screen->root;
     // The unmap of the window (and of its frame) on this connection marks the moment
     // from which repaints count.
     const std::uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -134,6 +180,24 @@ HideWatch::HideWatch(std::uintptr_t window)
             xcb_damage_create(c, m_damage, screen->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
         }
     }
+    if (m_damage != 0) {
+        // The window's own content, where it is on the screen: the frame around it and
+        // its shadow are taken away with it in the same frame of the compositor.
+        const PixelLayout layout = rootPixelLayout(c, screen);
+        const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, xcb_window_t(window), screen->root, 0, 0), nullptr));
+        const Reply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr));
+        if (origin && size && layout.bitsPerPixel >= 8 && layout.bitsPerPixel % 8 == 0) {
+            m_content = QRect(origin->dst_x, origin->dst_y, size->width, size->height) &
+                        QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+            m_pixelBytes = layout.bitsPerPixel / 8;
+            if (layout.bitsPerPixel == 32 && layout.depth == 24)
+                m_padding = layout.lsbFirst ? 3 : 0;
+            if (!m_content.isEmpty())
+                m_before = readScreen(c, screen->root, m_content);
+        }
+    }
     // Everything above is in effect before Qt's connection sends the unmap.
     roundTrip(c);
 }
@@ -150,9 +214,15 @@ void HideWatch::wait()
         return;
     xcb_connection_t *c = m_connection;
     const Clock::time_point deadline = Clock::now() + Bound;
+    const bool looks = !m_before.empty();
     bool gone = false;
+    // A repaint in the window's area since the screen was last looked at.
     bool repainted = false;
     Clock::time_point lastRepaint;
+    // The last look showed the window no more.
+    bool clear = false;
+    Clock::time_point lastLook;
+    unsigned int lookSequence = 0;
     for (;;) {
         while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
             const std::uint8_t type = event->response_type & 0x7f;
@@ -165,7 +235,11 @@ void HideWatch::wait()
                 const auto *damage = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
                 const QRect area(damage->area.x, damage->area.y, damage->area.width,
                                  damage->area.height);
-                if (area.intersects(m_area)) {
+                // An event carries the number of the last request of this connection the
+                // server had handled: one older than the last look is in that look.
+                const bool seen = lookSequence != 0 &&
+                                  std::int16_t(std::uint16_t(damage->sequence - lookSequence)) < 0;
+                if (area.intersects(m_area) && !seen) {
                     repainted = true;
                     lastRepaint = Clock::now();
                 }
@@ -174,13 +248,44 @@ void HideWatch::wait()
         }
         if (xcb_connection_has_error(c))
             return;
-        const Clock::time_point now = Clock::now();
-        if (gone && (m_damage == 0 || (repainted && now - lastRepaint >= Quiet)))
+        Clock::time_point now = Clock::now();
+        if (gone && m_damage == 0)
             return;
+        if (gone && !looks && repainted && now - lastRepaint >= Quiet)
+            return;
+        // Free of the window, and no repaint there for a frame since: what the screen
+        // shows now is what the look saw.
+        if (gone && looks && clear && !repainted && now - lastLook >= Quiet)
+            return;
+        if (gone && looks && (repainted || now - lastLook >= Quiet)) {
+            // The server reports its own exposure of the root where the frame was the
+            // moment it unmaps the frame, before the compositor has drawn anything: only
+            // the screen tells whether the window is still on it. A compositor draws
+            // whole frames, so a look shows the window as it was, a step of its fading
+            // out, or the screen without it; the first has (nearly) every pixel as
+            // before, the others have the window's own pixels changed wherever they
+            // differ from what lies behind. Half is the line: a window may well share a
+            // good part of its pixels with the desktop (its text with a dark one, its
+            // fields with a white one), and the fading steps are told by the repaints
+            // that follow them.
+            const std::vector<std::uint8_t> screen =
+                readScreen(c, m_root, m_content, &lookSequence);
+            const qsizetype total = qsizetype(m_content.width()) * m_content.height();
+            // A look the server refused is no evidence.
+            clear =
+                !screen.empty() &&
+                2 * samePixels(screen, m_before, m_content.size(), m_pixelBytes, m_padding) < total;
+            repainted = false;
+            lastLook = now = Clock::now();
+            // A repaint reported while looking is handled at the next round.
+            continue;
+        }
         if (now >= deadline)
             return;
         Clock::time_point until = deadline;
-        if (repainted)
+        if (looks && gone)
+            until = std::min(until, lastLook + Quiet);
+        else if (repainted)
             until = std::min(until, lastRepaint + Quiet);
         const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <cstdint>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -10,9 +11,11 @@ namespace platform::x11 {
 // Watches a window being hidden until the screen no longer shows it. On a bare X
 // server the unmap takes the window off the screen at once; a window manager takes its
 // frame away only when it has seen the unmap, and a compositing manager repaints the
-// screen some time later still. Made before the window is hidden, so that nothing that
-// follows the hide is missed; waits in wait(), after it, never longer than a short
-// bound.
+// screen some time later still, when it gets to it: under load long after the server
+// itself has exposed the root where the frame was. So under a compositor the evidence is
+// the screen itself: the window's area as the screen showed it before the hide, compared
+// with the same area after it. Made before the window is hidden, so that nothing that
+// follows the hide is missed; waits in wait(), after it, never longer than a bound.
 class HideWatch
 {
 public:
@@ -21,13 +24,16 @@ public:
     HideWatch(const HideWatch &) = delete;
     HideWatch &operator=(const HideWatch &) = delete;
 
-    // Returns once the window manager's frame is unmapped and a compositor has repainted
-    // where the window was (and has stopped repainting there), or once the bound is up.
+    // Returns once the window manager's frame is unmapped and, under a compositor, the
+    // screen no longer shows the window and has stopped changing there; or once the bound
+    // is up (a window most of whose pixels are the desktop's own shows no difference to
+    // wait for).
     void wait();
 
 private:
     // A connection of its own: Qt reads every event of its connection itself.
     xcb_connection_t *m_connection = nullptr;
+    std::uint32_t m_root = 0;
     // The window manager's frame around the window, or none.
     std::uint32_t m_frame = 0;
     // Watching the root for a compositor's repaints, or none.
@@ -35,6 +41,15 @@ private:
     std::uint8_t m_damageEvent = 0;
     // Where the window or its frame lies in the root, device pixels.
     QRect m_area;
+    // Where the window's own content lies in the root, as far as it is on the screen,
+    // and the screen there before the hide, as the server lays out its pixels; empty
+    // where the server could not give it.
+    QRect m_content;
+    std::vector<std::uint8_t> m_before;
+    // How the compared pixels are laid out: bytes a pixel, and the one byte of each that
+    // holds no colour (32 bits a pixel at depth 24), or -1.
+    int m_pixelBytes = 0;
+    int m_padding = -1;
 };
 
 } // namespace platform::x11

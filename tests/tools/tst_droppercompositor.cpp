@@ -1,7 +1,8 @@
 // The dropper under a compositing window manager (xfwm4 with its compositor on, on a
 // private Xvfb): the window manager frames the main window and the compositor paints
 // the screen some time after the window is unmapped. The frozen image must hold no pixel
-// of the main window, its frame or its shadow.
+// of the main window, its frame or its shadow, also with every CPU busy, when the
+// compositor gets to the screen late.
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/screen/x11screenaccess.h"
@@ -13,8 +14,12 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <sys/prctl.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 using panel::Form1;
@@ -82,6 +87,45 @@ private:
     const QImage &m_empty;
     int m_atLeast;
     bool m_seen = false;
+};
+
+// A busy loop on every CPU for as long as it lives. The loops die with the test too, should
+// it crash.
+class BusyCpus
+{
+public:
+    BusyCpus()
+    {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto loop = std::make_unique<QProcess>();
+            loop->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+            loop->start(QStringLiteral("sh"),
+                        {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            loop->waitForStarted();
+            m_loops.push_back(std::move(loop));
+        }
+    }
+    ~BusyCpus()
+    {
+        for (const auto &loop : m_loops)
+            loop->kill();
+        for (const auto &loop : m_loops)
+            loop->waitForFinished(5000);
+    }
+    BusyCpus(const BusyCpus &) = delete;
+    BusyCpus &operator=(const BusyCpus &) = delete;
+
+    bool started() const
+    {
+        for (const auto &loop : m_loops) {
+            if (loop->state() != QProcess::Running)
+                return false;
+        }
+        return !m_loops.empty();
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_loops;
 };
 
 } // namespace
@@ -157,7 +201,14 @@ void TestDropperCompositor::frozenImageHoldsNoPixelOfTheMainWindow()
     QTRY_VERIFY_WITH_TIMEOUT(shown(), 5000);
 
     // Several times over: a capture that raced the compositor would not lose every time.
-    for (int round = 0; round < 5; ++round) {
+    // The later rounds with every CPU busy, where the compositor paints long after the
+    // server has unmapped the window.
+    std::unique_ptr<BusyCpus> busy;
+    for (int round = 0; round < 14; ++round) {
+        if (round == 4) {
+            busy = std::make_unique<BusyCpus>();
+            QVERIFY(busy->started());
+        }
         QTest::qWait(200);
         QTest::mouseClick(form.Command6, Qt::LeftButton);
         tools::Form3 *form3 = openDropper();
@@ -166,9 +217,10 @@ void TestDropperCompositor::frozenImageHoldsNoPixelOfTheMainWindow()
         QCOMPARE(frozen.size(), empty.size());
         QRect where;
         const int count = differences(frozen, empty, &where);
-        QVERIFY2(count == 0, qPrintable(QStringLiteral("round %1: %2 pixels of the main window "
-                                                       "in the frozen image, within %3,%4 %5x%6")
+        QVERIFY2(count == 0, qPrintable(QStringLiteral("round %1%2: %3 pixels of the main window "
+                                                       "in the frozen image, within %4,%5 %6x%7")
                                             .arg(round)
+                                            .arg(busy ? QStringLiteral(" (CPUs busy)") : QString())
                                             .arg(count)
                                             .arg(where.x())
                                             .arg(where.y())
