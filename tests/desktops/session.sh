@@ -335,9 +335,12 @@ start() {
   for program in $programs; do
     command -v "$program" >/dev/null || fail "$program is missing (scripts/deps.sh --test installs it)"
   done
-  # Several sessions may create the user at once.
-  id -u "$user" >/dev/null 2>&1 || useradd -r -U -d /nonexistent -s /usr/sbin/nologin "$user" ||
-    id -u "$user" >/dev/null 2>&1 || fail "cannot create the user $user"
+  # Several sessions may create the user at once, and useradd looks for the name before
+  # it locks the user database: two at once can both add it, with two uids. One at a time.
+  flock /etc/.pigmora-session-user sh -c \
+    'id -u "$1" >/dev/null 2>&1 || useradd -r -U -d /nonexistent -s /usr/sbin/nologin "$1"' \
+    sh "$user" || fail "cannot create the user $user"
+  id -u "$user" >/dev/null 2>&1 || fail "cannot create the user $user"
 
   count=1
   [ "$desk" = gnome ] && count=2
