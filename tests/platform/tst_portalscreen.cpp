@@ -232,8 +232,8 @@ void TestPortalScreen::aRefusedAnswerGivesNoImageAndLeavesTheFile()
         // A shot's beginning in 1.1 GB that take no room.
         QVERIFY(QFile::resize(file, qint64(1100) << 20));
     } else if (kind == QLatin1String("foreign")) {
-        if (::geteuid() != 0)
-            QSKIP("gives a file away as root only");
+        // The test command runs this test as root (as-root.sh).
+        QVERIFY2(::geteuid() == 0, "only root may give a file away: run through as-root.sh");
         QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
     }
 

@@ -429,8 +429,8 @@ void TestPanelSettings::aFailedWriteInPlacePutsTheOldContentsBack()
 
 void TestPanelSettings::theReplacedFileKeepsItsOwnerAndMode()
 {
-    if (::geteuid() != 0)
-        QSKIP("only root may give a file to another user");
+    // The test command runs this test as root (as-root.sh).
+    QVERIFY2(::geteuid() == 0, "only root may give a file to another user: run through as-root.sh");
     WorkDirectory dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.settingsPath(), lines({{1, " 12 "}})));
@@ -576,8 +576,8 @@ void TestPanelSettings::pathsThatAreNotRegularFilesAreNeverReplaced()
     } else if (kind == u"device") {
         // A device node of the test's own, the same as /dev/null: if the save did
         // replace the device, no device of the system is harmed.
-        if (::mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-            QSKIP("device nodes cannot be made here (needs CAP_MKNOD)");
+        QVERIFY2(::mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0,
+                 "a device node needs root (CAP_MKNOD): run through as-root.sh");
         QVERIFY(::symlink("null-device", path.constData()) == 0);
     } else if (kind == u"dangling") {
         QVERIFY(::symlink("nowhere/pigmora.ini", path.constData()) == 0);

@@ -154,9 +154,9 @@ void TestSettingsFaults::aFullDiskKeepsTheOldFileAndTellsTheUser()
     const QString disk = dir.filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkdir(disk));
     Mount mount(disk, "tmpfs", "size=64k,mode=0700");
-    if (!mount.ok())
-        QSKIP(qPrintable(QStringLiteral("a tiny tmpfs cannot be mounted here (needs root): ") +
-                         mount.error()));
+    QVERIFY2(mount.ok(),
+             qPrintable(QStringLiteral("a tiny tmpfs cannot be mounted (needs root): ") +
+                        mount.error()));
     QVERIFY(writeFile(disk + QStringLiteral("/pigmora.ini"), OldFile));
     QVERIFY(fillUp(disk));
 
@@ -189,10 +189,9 @@ void TestSettingsFaults::aReadOnlyDirectoryKeepsTheOldFileAndTellsTheUser()
     QVERIFY(writeFile(source + QStringLiteral("/pigmora.ini"), OldFile));
     // Root ignores a directory's mode; a read-only mount refuses root too.
     Mount mount = Mount::readOnlyBind(source, view);
-    if (!mount.ok())
-        QSKIP(
-            qPrintable(QStringLiteral("a read-only bind mount cannot be made here (needs root): ") +
-                       mount.error()));
+    QVERIFY2(mount.ok(),
+             qPrintable(QStringLiteral("a read-only bind mount cannot be made (needs root): ") +
+                        mount.error()));
 
     CurrentDirectoryIn in(view);
     QVERIFY(in.entered());
@@ -220,10 +219,9 @@ void TestSettingsFaults::aReadOnlyDirectoryWithoutTheFileStartsFromTheDesign()
     const QString view = dir.filePath(QStringLiteral("view"));
     QVERIFY(QDir().mkdir(source) && QDir().mkdir(view));
     Mount mount = Mount::readOnlyBind(source, view);
-    if (!mount.ok())
-        QSKIP(
-            qPrintable(QStringLiteral("a read-only bind mount cannot be made here (needs root): ") +
-                       mount.error()));
+    QVERIFY2(mount.ok(),
+             qPrintable(QStringLiteral("a read-only bind mount cannot be made (needs root): ") +
+                        mount.error()));
 
     CurrentDirectoryIn in(view);
     QVERIFY(in.entered());
