@@ -11,6 +11,7 @@
                                        Wayland windows alike: move X Y | click X Y | press |
                                        key NAME | sleep SECONDS (press: a click where the
                                        pointer is, with no motion)
+  desk.py kwin-allows                  KDE: whether KWin serves ScreenShot2 to this interpreter
   desk.py permission                   GNOME: the stored screenshot permission of host programs
   desk.py answer allow|deny            GNOME: waits for the dialog that asks for that permission
                                        and answers it from the keyboard
@@ -130,6 +131,21 @@ def shot(args):
         row[0::3], row[1::3], row[2::3] = src[2::4], src[1::4], src[0::4]
         rows.append(bytes(row))
     write_png(out, width, height, rows)
+    return 0
+
+
+def kwin_allows(args):
+    """Whether KWin lets the interpreter running this, found by the path of its executable,
+    take a screenshot of one pixel: it looks the path up among the desktop files it knows."""
+    obj = dbus.SessionBus().get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2")
+    r, w = os.pipe()
+    try:
+        obj.CaptureArea(0, 0, 1, 1, {}, dbus.types.UnixFd(w), dbus_interface="org.kde.KWin.ScreenShot2")
+    except dbus.exceptions.DBusException:
+        return 1
+    finally:
+        os.close(w)
+        os.close(r)
     return 0
 
 
@@ -330,7 +346,7 @@ def kwin(args):
     os.execv(argv[0], argv)
 
 
-COMMANDS = {"portal-shot": portal_shot, "shot": shot, "pixel": pixel, "crop": crop, "find": find, "loupe": loupe,
+COMMANDS = {"portal-shot": portal_shot, "shot": shot, "kwin-allows": kwin_allows, "pixel": pixel, "crop": crop, "find": find, "loupe": loupe,
             "input": input_, "permission": permission, "answer": answer, "hide-overview": hide_overview, "kwin": kwin}
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:

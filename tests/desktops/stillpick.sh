@@ -15,49 +15,13 @@
 set -euo pipefail
 bin=$(realpath "$1")
 entry=$2 mode=$3 rounds=$4
-platform=${QT_QPA_PLATFORM:?QT_QPA_PLATFORM names the platform under test}
+label=$mode
 background=3366CC
-# The parts of the main window's client area that the test clicks or reads (twips / 15):
-# the middle of スポイト (1080, 5260, 1215 x 240) and a part of the preview (the box below
-# it) that no text covers. The window is found in a screenshot by a strip across its top.
-dropper_x=112 dropper_y=358 preview_x=140 preview_y=420
-strip_y=2 strip_height=16 client_width=160
-
-work=$(mktemp -d "$HOME/still.XXXXXX")
-apps=()
-keeper=
-desktop_file=$HOME/.local/share/applications/org.pigmora.Pigmora.desktop
-cleanup() {
-  local pid
-  for pid in ${apps[@]+"${apps[@]}"} $keeper; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-  rm -f "$desktop_file"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL ($platform, $mode): $*" >&2
-  [ -z "${PIGMORA_DESKTOP_SHOTS:-}" ] || cp "$work/shot.png" "$PIGMORA_DESKTOP_SHOTS/failed-$$.png" 2>/dev/null || true
-  exit 1
-}
-shoot() { timeout 20 desk.py shot "$work/shot.png"; }
-input() { timeout 30 desk.py input "$@"; }
-pixel() { desk.py pixel "$work/shot.png" "$1" "$2"; }
-until_true() {
-  local deadline=$(($(date +%s) + $1))
-  shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
+# From the session's PATH, where session.sh put it beside desk.py.
+. pickcommon.sh
 
 case $mode in
-  granted)
-    mkdir -p "$(dirname "$desktop_file")"
-    sed "s|^Exec=.*|Exec=$bin|" "$entry" >"$desktop_file"
-    grep -qx "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2" "$desktop_file" ||
-      fail "the project's desktop file does not ask for KWin's screenshot interface"
-    ;;
+  granted) install_entry "$entry" ;;
   refused) ;;
   *) fail "granted or refused, not $mode" ;;
 esac
@@ -65,52 +29,9 @@ esac
 # A pointer device for the whole run (the session's input helper, whose device lives as
 # long as it runs).
 kinput sleep 600000 </dev/null >/dev/null 2>&1 &
-keeper=$!
+helpers+=($!)
 
-client=
-find_client() {
-  local at
-  shoot && at=$(desk.py find "$work/shot.png" "$work/strip.png" 2>/dev/null) || return 1
-  client="${at% *} $((${at#* } - strip_y))"
-}
-start_on_x11() {
-  local id x y
-  QT_QPA_PLATFORM=xcb "$bin" &
-  app=$!
-  apps+=("$app")
-  id=$(timeout 30 xdotool search --sync --onlyvisible --name '^PIGMORA$' | head -n1) ||
-    fail "no PIGMORA window appeared on Xwayland"
-  x=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
-  y=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
-  client="$x $y"
-  strip_drawn() {
-    shoot && desk.py crop "$work/shot.png" "$x" $((y + strip_y)) $client_width $strip_height "$work/strip.png" &&
-      [ "$(desk.py pixel "$work/strip.png" 0 0)" != $background ] && sleep 0.3 && shoot &&
-      desk.py crop "$work/shot.png" "$x" $((y + strip_y)) $client_width $strip_height "$work/again.png" &&
-      cmp -s "$work/strip.png" "$work/again.png"
-  }
-  until_true 20 strip_drawn || fail "the window on Xwayland was not drawn"
-}
-
-mkdir "$work/app"
-if [ "$platform" = xcb ]; then
-  cd "$work/app"
-  start_on_x11
-else
-  mkdir "$work/x11"
-  cd "$work/x11"
-  start_on_x11
-  kill "$app"
-  wait "$app" 2>/dev/null || true
-  apps=()
-  until_true 20 sh -c 'timeout 20 desk.py shot "$0/shot.png" && ! desk.py find "$0/shot.png" "$0/strip.png" 2>/dev/null' \
-    "$work" >/dev/null || fail "the window on Xwayland stayed after its program ended"
-  cd "$work/app"
-  "$bin" &
-  app=$!
-  apps+=("$app")
-  until_true 30 find_client || fail "the main window did not show"
-fi
+start_main_window
 read -r cx cy <<<"$client"
 bx=$((cx + dropper_x)) by=$((cy + dropper_y))
 # Where the pointer rests the desktop shows its own colour once the main window is gone.
