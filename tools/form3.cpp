@@ -3,6 +3,7 @@
 #include "panel/form1.h"
 #include "platform/colourvalue.h"
 #include "platform/messagebox.h"
+#include "platform/screen/keyboardholder.h"
 #include "platform/screen/screenaccess.h"
 #include "platform/screen/waylandsession.h"
 #include "tools/frozenscreen.h"
@@ -104,6 +105,8 @@ void Form3::showScreens()
     startAtPointer();
 }
 
+Form3::~Form3() = default;
+
 Form3 *Form3::prepare(panel::Form1 *form1)
 {
     // The screens as they are laid out now, without their images yet.
@@ -195,6 +198,8 @@ void Form3::Form_Activate()
     // The loupe goes above the overlay's windows.
     for (FrozenScreen *view : std::as_const(m_views))
         view->raiseLoupe();
+    if (!m_keyboardHolder)
+        m_keyboardHolder = platform::KeyboardHolder::forXwayland(this, m_screens[m_home].geometry);
     setFocus();
     // The arrow keys, Enter and Esc reach the overlay whichever of its windows is under
     // the pointer, and whatever the window manager thinks of an unmanaged window.
@@ -350,6 +355,7 @@ void Form3::pick(int screen, QPoint pixel)
 void Form3::leave()
 {
     releaseKeyboard();
+    m_keyboardHolder.reset();
     if (m_form1)
         m_form1->Show();
     Unload();

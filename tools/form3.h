@@ -6,6 +6,12 @@
 #include <QList>
 #include <QPoint>
 
+#include <memory>
+
+namespace platform {
+class KeyboardHolder;
+}
+
 namespace panel {
 class Form1;
 }
@@ -27,6 +33,7 @@ public:
     // the shot holds no images (see takeScreens()). With no main window (null) a pick
     // is only reported.
     Form3(panel::Form1 *form1, platform::ScreenShot screens);
+    ~Form3() override;
 
     // The dropper button: hides the main window, freezes the screens and shows the
     // overlay over them; tells the user when the screens cannot be read, and then gives
@@ -97,6 +104,8 @@ private:
     // system reports each move back: a report that arrives after a further key press
     // must not pull the target back.
     QList<QPoint> m_pendingWarps;
+    // Where Xwayland hears keys only through a managed window of the program's own.
+    std::unique_ptr<platform::KeyboardHolder> m_keyboardHolder;
 };
 
 } // namespace tools
