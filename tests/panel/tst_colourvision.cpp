@@ -7,10 +7,14 @@
 #include "platform/commandbutton.h"
 #include "platform/label.h"
 #include "settings/panelsettings.h"
+#include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/typing.h"
 #include "support/workdirectory.h"
+#include "tools/dropperfixture.h"
+#include "tools/form3.h"
+#include "tools/frozenscreen.h"
 #include "vision/vision.h"
 
 #include <QAccessible>
@@ -155,6 +159,7 @@ private Q_SLOTS:
     void choosingAVisionDrawsThePreviewAsSeen_data();
     void choosingAVisionDrawsThePreviewAsSeen();
     void theSimulationFollowsEveryChangeOfTheColours();
+    void aDropperPickIsDrawnAsSeen();
     void theSettingsFileKeepsTheRealColours();
     void theProposalForEveryVisionEntersItLikeATypedCode_data();
     void theProposalForEveryVisionEntersItLikeATypedCode();
@@ -334,6 +339,34 @@ void ColourVisionTest::theSimulationFollowsEveryChangeOfTheColours()
     QTest::keyClick(form->HScroll1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form->Text2->Text(), QStringLiteral("22AA44"));
     QCOMPARE(previewPixels(*form), expect());
+}
+
+void ColourVisionTest::aDropperPickIsDrawnAsSeen()
+{
+    // The dropper takes the background from a window of one colour. Qt's offscreen
+    // platform composites this program's own windows into its screen image, so the main
+    // window moves off the one screen first.
+    QVERIFY(chooseVision(*form, entryNames().at(Vision::Tritanopia)));
+    const Srgb8 picked{0x33, 0x66, 0xCC};
+    QWidget plain(nullptr, Qt::FramelessWindowHint);
+    plain.setGeometry(0, 0, 800, 600);
+    plain.setAutoFillBackground(true);
+    QPalette palette = plain.palette();
+    palette.setColor(QPalette::Window, QColor(picked.red, picked.green, picked.blue));
+    plain.setPalette(palette);
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    form->move(900, 100);
+
+    tools::Form3 *form3 = startDropper(*form);
+    QVERIFY(form3);
+    tools::FrozenScreen *view = form3->views().value(0);
+    QVERIFY(view);
+    QTest::mousePress(view->window()->windowHandle(), Qt::LeftButton, {},
+                      view->mapTo(view->window(), QPoint(100, 100)));
+    deleteLeftOverDroppers();
+    QCOMPARE(form->Text2->Text(), codeOf(picked));
+    QCOMPARE(previewPixels(*form).second, vision::simulate(Vision::Tritanopia, picked));
 }
 
 void ColourVisionTest::theSettingsFileKeepsTheRealColours()
