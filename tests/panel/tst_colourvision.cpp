@@ -160,6 +160,7 @@ private Q_SLOTS:
     void choosingAVisionDrawsThePreviewAsSeen();
     void theSimulationFollowsEveryChangeOfTheColours();
     void aDropperPickIsDrawnAsSeen();
+    void theMarkComesBackAfterACopysConfirmation();
     void theSettingsFileKeepsTheRealColours();
     void theProposalForEveryVisionEntersItLikeATypedCode_data();
     void theProposalForEveryVisionEntersItLikeATypedCode();
@@ -367,6 +368,24 @@ void ColourVisionTest::aDropperPickIsDrawnAsSeen()
     deleteLeftOverDroppers();
     QCOMPARE(form->Text2->Text(), codeOf(picked));
     QCOMPARE(previewPixels(*form).second, vision::simulate(Vision::Tritanopia, picked));
+}
+
+void ColourVisionTest::theMarkComesBackAfterACopysConfirmation()
+{
+    QVERIFY(chooseVision(*form, entryNames().at(Vision::Deuteranopia)));
+    panel::ContrastLine *line = form->ContrastLine1;
+    const QString figures = line->apcaLabel->Caption();
+    form->HScroll1->setFocus();
+    QTest::keyClick(form->HScroll1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    // The confirmation takes the whole second line, the mark included.
+    QVERIFY(line->copiedLabel->isVisible());
+    QVERIFY(!line->visionLabel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!line->copiedLabel->isVisible(),
+                             panel::ContrastLine::CopiedMilliseconds * 3);
+    QVERIFY(line->visionLabel->isVisible());
+    QCOMPARE(line->visionLabel->Caption(), QStringLiteral("2型"));
+    QCOMPARE(line->apcaLabel->Caption(), figures);
+    QVERIFY(line->visionLabel->geometry().right() < line->apcaLabel->geometry().left());
 }
 
 void ColourVisionTest::theSettingsFileKeepsTheRealColours()
