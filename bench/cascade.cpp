@@ -12,12 +12,17 @@
 // "x" and taking it back with Backspace in turn. And a paste (paste): a CSS text as
 // Ctrl+Shift+V reads it from the clipboard, read and entered with its whole cascade, in
 // turn one colour in each CSS form and a pair of declarations, each changing both groups'
-// colours or the background's.
+// colours or the background's. And the colour vision part: a slider change while the
+// preview is drawn as a protanope sees it (slider_vision, the same cascade with the
+// preview's colours simulated), the figures the menu shows for the four visions when it
+// opens (vision_figures), and the two proposals that pass AA for every vision
+// (vision_proposals), each one change per opening.
 //
 //   bench_cascade [--changes N] [--rounds R] [--only CASE]
 //
 // Prints "CASE_ns X" for the cases slider, code, floor_slider, floor_code, contrast_line,
-// proposals, key_unbroken, key_words and paste: the median over R rounds of the GUI thread's CPU
+// proposals, key_unbroken, key_words, paste, slider_vision, vision_figures and
+// vision_proposals: the median over R rounds of the GUI thread's CPU
 // time per change, each round N changes (N / 100 for the proposals and the keys). With
 // --only, runs one round of one case through measuredChanges(), which nothing else calls,
 // so that callgrind can count exactly those changes:
@@ -27,6 +32,7 @@
 #include "contrast/passingcolour.h"
 #include "panel/form1.h"
 #include "platform/designfont.h"
+#include "vision/vision.h"
 
 #include <QApplication>
 #include <QDir>
@@ -167,7 +173,8 @@ double median(std::vector<double> v)
 {
     std::fprintf(stderr, "usage: bench_cascade [--changes N] [--rounds R] "
                          "[--only slider|code|floor_slider|floor_code|contrast_line|proposals|"
-                         "key_unbroken|key_words|paste]\n");
+                         "key_unbroken|key_words|paste|slider_vision|vision_figures|"
+                         "vision_proposals]\n");
     std::exit(2);
 }
 
@@ -206,6 +213,13 @@ int main(int argc, char *argv[])
     panel::Form1 form;
     form.Load();
     form.Show();
+    // A second window whose preview is drawn as a protanope sees it, chosen as its menu
+    // chooses it.
+    panel::Form1 simulated;
+    simulated.Load();
+    simulated.Show();
+    simulated.ContrastLine1->showVision(vision::Vision::Protanopia);
+    Q_EMIT simulated.ContrastLine1->visionChosen(vision::Vision::Protanopia);
     FloorPanel floor;
     floor.window.show();
     QApplication::processEvents();
@@ -217,6 +231,7 @@ int main(int argc, char *argv[])
     std::map<std::string, Step> steps;
     steps["slider"] = [&](int i) { (void)form.HScroll1->setValue(sliderValue(i)); };
     steps["code"] = [&](int i) { form.Text2->setText(codes[std::size_t(i % 256)]); };
+    steps["slider_vision"] = [&](int i) { (void)simulated.HScroll1->setValue(sliderValue(i)); };
     steps["floor_slider"] = [&](int i) {
         const int v = sliderValue(i);
         floor.values[0]->setNum(v);
@@ -248,6 +263,17 @@ int main(int argc, char *argv[])
         }
     };
 
+    steps["vision_figures"] = [&](int i) {
+        const contrast::Srgb8 text{(i * 7) % 64 + 96, 120, 140}, back{250, 240, 230};
+        (void)vision::visionFigures(text, back, {12, 400});
+    };
+    steps["vision_proposals"] = [&](int i) {
+        // Text and background, for a pair that fails AA for every viewer.
+        const contrast::Srgb8 text{(i * 7) % 64 + 96, 120, 140}, back{250, 240, 230};
+        (void)vision::nearestPassingForEveryVision(text, back, 4.5);
+        (void)vision::nearestPassingForEveryVision(back, text, 4.5);
+    };
+
     // Texts a designer copies, each a colour that differs from the one before it.
     std::vector<QString> pastes;
     for (int i = 0; i < 256; ++i) {
@@ -274,15 +300,15 @@ int main(int argc, char *argv[])
     steps["key_unbroken"] = [&](int) { unbroken.key(); };
     steps["key_words"] = [&](int) { words.key(); };
 
-    const char *order[] = {"slider",       "code",          "floor_slider",
-                           "floor_code",   "contrast_line", "proposals",
-                           "key_unbroken", "key_words",     "paste"};
+    const char *order[] = {"slider",        "code",          "floor_slider",   "floor_code",
+                           "contrast_line", "proposals",     "key_unbroken",   "key_words",
+                           "paste",         "slider_vision", "vision_figures", "vision_proposals"};
     // An opening of the menu and a key in the longest line cost far more than a change;
     // fewer of them keep the round short. The keys come in pairs, a type and its
     // Backspace, so that every round starts from the same text.
     const auto isKey = [](const std::string &name) { return name.rfind("key_", 0) == 0; };
     auto countOf = [&](const std::string &name) {
-        if (name == "proposals")
+        if (name == "proposals" || name == "vision_proposals" || name == "vision_figures")
             return std::max(1, changes / 100);
         if (isKey(name))
             return std::max(2, changes / 100 / 2 * 2);

@@ -166,7 +166,7 @@ measure_cascade() {
 
   local -A instructions=()
   local name total
-  for name in slider code floor_slider floor_code; do
+  for name in slider code floor_slider floor_code slider_vision; do
     if command -v valgrind >/dev/null; then
       QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$name" \
         --collect-atstart=no --toggle-collect='*measuredChanges*' \
@@ -192,6 +192,22 @@ measure_cascade() {
           "$(fmt "$(calc "${instructions[$case]} / ${instructions[floor_$case]}")" %.2f)" "-" "-"
     fi
   done
+  # A slider change while the preview is drawn as a protanope sees it.
+  t=$(calc "${ns[slider_vision]} / 1000")
+  f=$(calc "${ns[floor_slider]} / 1000")
+  row "one slider change with the preview simulated, whole cascade (us CPU)" "$(fmt "$t" %.1f)" \
+      "$(fmt "$f" %.1f)" "$(fmt "$(calc "$t / $f")" %.2f)" "<= 50 us" "$(yesno "$(calc "$t <= 50")")"
+  if [ "${instructions[slider_vision]}" != - ]; then
+    row "  the same, instructions per change" "$(fmt "${instructions[slider_vision]}" %.0f)" \
+        "$(fmt "${instructions[floor_slider]}" %.0f)" \
+        "$(fmt "$(calc "${instructions[slider_vision]} / ${instructions[floor_slider]}")" %.2f)" "-" "-"
+  fi
+  # What the menu works out for the four visions when it opens.
+  t=$(calc "${ns[vision_figures]} / 1000000")
+  row "the four visions' figures, when the menu opens (ms CPU)" "$(fmt "$t" %.3f)" "-" "-" \
+      "<= 5 ms" "$(yesno "$(calc "$t <= 5")")"
+  row "  context: the two proposals for every vision, when the menu opens (ms CPU)" \
+      "$(fmt "$(calc "${ns[vision_proposals]} / 1000000")" %.2f)" "-" "-" "-" "-"
   # A paste of a CSS colour or pair: reading it and entering each colour's code.
   t=$(calc "${ns[paste]} / 1000")
   row "one paste of a CSS colour or pair, whole cascade (us CPU)" "$(fmt "$t" %.1f)" "-" "-" \

@@ -15,7 +15,7 @@ for program in "$floor" "$tool"; do
 done
 out=$(QT_QPA_PLATFORM=offscreen "$cascade" --changes 20 --rounds 1)
 for key in slider_ns code_ns floor_slider_ns floor_code_ns contrast_line_ns proposals_ns \
-           key_unbroken_ns key_words_ns; do
+           key_unbroken_ns key_words_ns slider_vision_ns vision_figures_ns vision_proposals_ns; do
   grep -q "^$key [0-9]" <<<"$out" || { echo "cascade: no $key in:"; echo "$out"; exit 1; }
 done
 out=$(env -u DISPLAY "$clock" 1 -- "$tool" --contrast 777777 white -- "$corefloor")

@@ -124,6 +124,26 @@ CommandParse parseCommandLine(const QStringList &arguments)
                                    .arg(*size));
             command.size.points = points;
             contrastOnly = name;
+        } else if (name == QLatin1String("--vision")) {
+            const std::optional<QString> seenAs = value();
+            if (!seenAs)
+                return failure(
+                    QCoreApplication::translate("cli::CommandLine", "%1 には値が必要です")
+                        .arg(name));
+            const std::optional<vision::Vision> named =
+                vision::visionForKeyword(seenAs->toStdString());
+            if (*seenAs == QLatin1String("all")) {
+                command.visions = {vision::Simulated.begin(), vision::Simulated.end()};
+            } else if (named && *named != vision::Vision::Normal) {
+                command.visions = {*named};
+            } else {
+                return failure(QCoreApplication::translate(
+                                   "cli::CommandLine",
+                                   "見え方 %1 は protanopia、deuteranopia、tritanopia、"
+                                   "achromatopsia、all のどれでもありません")
+                                   .arg(*seenAs));
+            }
+            contrastOnly = name;
         } else if (name == QLatin1String("--format")) {
             const std::optional<QString> format = value();
             if (!format)
@@ -201,6 +221,10 @@ QString helpText()
         "    --size PT               文字の大きさ（ポイント、既定 12）\n"
         "    --bold                  太字\n"
         "    --json                  結果を JSON で書きます（一組一行）\n"
+        "    --vision 見え方         色覚の異なる人の見え方で判定します:\n"
+        "                            protanopia（1型）、deuteranopia（2型）、\n"
+        "                            tritanopia（3型）、achromatopsia（1色覚）、\n"
+        "                            all（四つとも）。見え方ごとに一行\n"
         "  --pick                    スポイトだけを開き、取った画素の色を書きます\n"
         "    --format 形式           hex（既定、#RRGGBB）、rgb、hsl、oklch\n"
         "    --copy                  色をクリップボードにも置き、ほかのプログラムが\n"
@@ -211,13 +235,15 @@ QString helpText()
         "色は CSS の書き方で: 777777、#777、rgb(119 119 119)、white、oklch(60% 0.1 250)。\n"
         "\n"
         "終了ステータス:\n"
-        "  --contrast  0 AA に合格、1 不合格、2 引数か行の誤り\n"
+        "  --contrast  0 AA に合格、1 不合格（--vision ではどれかの見え方で）、\n"
+        "              2 引数か行の誤り\n"
         "  --pick      0 色を取った、1 Esc で取らずに終えた、2 画面を読み取れない\n"
         "\n"
         "例:\n"
         "  pigmora --contrast 777777 white\n"
         "  pigmora --contrast '#333' 'rgb(250 250 250)' --size 18 --json\n"
         "  printf '777 white\\n#000 #fff\\n' | pigmora --contrast -\n"
+        "  pigmora --contrast red black --vision all --json\n"
         "  pigmora --pick --format oklch --copy\n");
 }
 
@@ -225,7 +251,8 @@ QString usageText()
 {
     return QCoreApplication::translate(
         "cli::CommandLine",
-        "使い方: pigmora [--contrast 文字色 背景色 [--size PT] [--bold] [--json]]\n"
+        "使い方: pigmora [--contrast 文字色 背景色 [--size PT] [--bold] [--json]\n"
+        "                 [--vision protanopia|deuteranopia|tritanopia|achromatopsia|all]]\n"
         "        pigmora [--pick [--format hex|rgb|hsl|oklch] [--copy]]\n"
         "詳しくは pigmora --help\n");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contrast/contrast.h"
+#include "vision/vision.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,9 @@ struct Command
     QStringList colours;
     contrast::TextSize size;
     bool json = false;
+    // --vision: the viewers the pair is judged for, as each sees it; empty for the pair
+    // as it is.
+    QList<vision::Vision> visions;
     // Pick.
     PickFormat format = PickFormat::Hex;
     bool copy = false;

@@ -61,16 +61,25 @@ void complain(std::FILE *err, const QString &message)
     write(err, QStringLiteral("pigmora: ") + message + QLatin1Char('\n'));
 }
 
-QString formatted(const PairResult &result, const Command &command, bool row)
+// The result as asked for: the pair itself, or one result for each viewer asked for, and
+// the status (0 every result passes AA, 1 some fails).
+std::pair<QString, int> formatted(const PairResult &result, const Command &command, bool row)
 {
-    if (command.json)
-        return pairJson(result);
-    return row ? pairRow(result) : pairLines(result);
-}
-
-int statusOf(const PairResult &result)
-{
-    return result.judgement.meetsAA ? 0 : 1;
+    if (command.visions.isEmpty()) {
+        const QString text = command.json ? pairJson(result)
+                             : row        ? pairRow(result)
+                                          : pairLines(result);
+        return {text, result.judgement.meetsAA ? 0 : 1};
+    }
+    QString text;
+    int status = 0;
+    for (vision::Vision viewer : command.visions) {
+        const PairResult seen = seenBy(result, viewer, command.size);
+        text += command.json ? pairJson(seen) : visionRow(seen);
+        if (!seen.judgement.meetsAA)
+            status = 1;
+    }
+    return {text, status};
 }
 
 } // namespace
@@ -95,6 +104,16 @@ std::optional<PairResult> judgePair(QStringView text, QStringView background,
     return result;
 }
 
+PairResult seenBy(const PairResult &result, vision::Vision viewer, contrast::TextSize size)
+{
+    PairResult seen;
+    seen.text = vision::simulate(viewer, result.text);
+    seen.background = vision::simulate(viewer, result.background);
+    seen.judgement = contrast::judge(seen.text, seen.background, size);
+    seen.seenAs = viewer;
+    return seen;
+}
+
 QString pairLines(const PairResult &result)
 {
     const panel::ContrastLineText line = panel::contrastLineText(result.judgement);
@@ -109,6 +128,19 @@ QString pairRow(const PairResult &result)
            line.ratio % tab % line.apca % QLatin1Char('\n');
 }
 
+namespace {
+
+QString seenAsJson(const PairResult &result)
+{
+    if (!result.seenAs)
+        return {};
+    const std::string_view name = vision::keyword(*result.seenAs);
+    return QStringLiteral(",\"vision\":\"") % QLatin1String(name.data(), qsizetype(name.size())) %
+           QLatin1Char('"');
+}
+
+} // namespace
+
 QString pairJson(const PairResult &result)
 {
     const contrast::Judgement &j = result.judgement;
@@ -121,7 +153,13 @@ QString pairJson(const PairResult &result)
            boolean(j.meetsAA) % QStringLiteral(",\"aaa\":") % boolean(j.meetsAAA) %
            QStringLiteral(",\"apca_lc\":") % number(j.lc) % QStringLiteral(",\"apca_level\":") %
            QString::number(panel::shownLcMinimum(j)) % QStringLiteral(",\"apca\":") %
-           boolean(j.meetsApca) % QStringLiteral("}\n");
+           boolean(j.meetsApca) % seenAsJson(result) % QStringLiteral("}\n");
+}
+
+QString visionRow(const PairResult &result)
+{
+    const std::string_view name = vision::keyword(result.seenAs.value_or(vision::Vision::Normal));
+    return QLatin1String(name.data(), qsizetype(name.size())) % QLatin1Char('\t') % pairRow(result);
 }
 
 bool isSkippedLine(QStringView line)
@@ -177,8 +215,9 @@ int runContrast(const Command &command, std::FILE *in, std::FILE *out, std::FILE
             complain(err, error);
             return 2;
         }
-        write(out, formatted(*result, command, false));
-        return statusOf(*result);
+        const auto [text, status] = formatted(*result, command, false);
+        write(out, text);
+        return status;
     }
 
     int status = 0;
@@ -207,11 +246,12 @@ int runContrast(const Command &command, std::FILE *in, std::FILE *out, std::FILE
             status = 2;
             continue;
         }
-        write(out, formatted(*result, command, true));
+        const auto [text, failed] = formatted(*result, command, true);
+        write(out, text);
         // Each result as soon as it is known, for a pipe that reads as it goes.
         std::fflush(out);
         if (status == 0)
-            status = statusOf(*result);
+            status = failed;
     }
     const bool readFailed = std::ferror(in);
     std::free(buffer);

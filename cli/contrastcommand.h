@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contrast/contrast.h"
+#include "vision/vision.h"
 
 #include <QString>
 #include <QStringView>
@@ -19,7 +20,13 @@ struct PairResult
     contrast::Srgb8 text;
     contrast::Srgb8 background;
     contrast::Judgement judgement;
+    // When the pair is judged as a viewer with a colour vision deficiency sees it: the
+    // viewer. The colours and the judgement are then the simulated ones.
+    std::optional<vision::Vision> seenAs;
 };
+
+// The pair as the viewer sees it, judged for the same text size.
+PairResult seenBy(const PairResult &result, vision::Vision viewer, contrast::TextSize size);
 
 // Reads and judges a pair; nothing, with the message naming the colour that was not
 // understood, when either is no colour.
@@ -31,7 +38,10 @@ QString pairLines(const PairResult &result);
 // One line of the results for standard input: text, background, then the line's two
 // lines, separated by tabs, ended by a newline.
 QString pairRow(const PairResult &result);
-// One JSON object on one line, the same in every language, ended by a newline.
+// One line for a simulated pair: the viewer's keyword, then the row.
+QString visionRow(const PairResult &result);
+// One JSON object on one line, the same in every language, ended by a newline; a
+// simulated pair also says for whom ("vision").
 QString pairJson(const PairResult &result);
 
 // Whether a line of standard input holds no pair: blank, or a comment ("#" followed by a

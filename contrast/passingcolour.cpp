@@ -58,6 +58,17 @@ Srgb8 lightnessStep(Srgb8 current, Direction direction, int steps)
     return srgb8AtLightness(lightnessAfter(start.L, direction, steps), start.C, start.h);
 }
 
+std::optional<Walked> nearestColourThat(Srgb8 current, const std::function<bool(Srgb8)> &passes)
+{
+    if (passes(current))
+        return Walked{current, Direction::Darker, 0};
+    Direction direction = Direction::Darker;
+    const auto found = nearer(current, direction, passes);
+    if (!found)
+        return std::nullopt;
+    return Walked{found->first, direction, found->second};
+}
+
 std::optional<Proposal> nearestPassingColour(Srgb8 current, Srgb8 other, double minimumRatio)
 {
     const int now = ratioInHundredths(current, other);

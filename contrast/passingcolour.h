@@ -2,6 +2,7 @@
 
 #include "contrast/srgb8.h"
 
+#include <functional>
 #include <optional>
 
 namespace contrast {
@@ -42,6 +43,16 @@ Srgb8 lightnessStep(Srgb8 current, Direction direction, int steps);
 // The proposal, or nothing when neither black nor white at this hue reaches the ratio, a
 // whole number of hundredths (as every WCAG level is).
 std::optional<Proposal> nearestPassingColour(Srgb8 current, Srgb8 other, double minimumRatio);
+
+// The walk judged by any test of the colour: the nearer of the first colours, darker and
+// lighter, that pass it; the current colour itself, 0 steps, when it passes already.
+struct Walked
+{
+    Srgb8 colour;
+    Direction direction = Direction::Darker;
+    int steps = 0;
+};
+std::optional<Walked> nearestColourThat(Srgb8 current, const std::function<bool(Srgb8)> &passes);
 
 // The same walk judged by APCA: the nearest colour whose |Lc| reaches the least Lc given.
 // APCA tells text from background, so the side the current colour is on is given.

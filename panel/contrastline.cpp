@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
@@ -53,6 +54,27 @@ struct Texts
     QString copied = ContrastLine::tr("コピーしました");
     //: What a screen reader says after a copy; %1 is the text copied.
     QString copiedSpoken = ContrastLine::tr("%1 をコピーしました");
+    //: The measure of the Fix entries that pass AA for normal vision and as people with
+    //: each of the four colour vision deficiencies see the pair.
+    QString everyVision = ContrastLine::tr("AA（すべての見え方）");
+    // The menu's part for colour vision.
+    QString visionMenu = ContrastLine::tr("見え方");
+    QString normalVision = ContrastLine::tr("通常");
+    QString visionNames[4] = {ContrastLine::tr("1型色覚"), ContrastLine::tr("2型色覚"),
+                              ContrastLine::tr("3型色覚"), ContrastLine::tr("1色覚")};
+    //: The mark on the contrast line while the preview is simulated, as short as can be.
+    QString visionMarks[4] = {ContrastLine::tr("1型"), ContrastLine::tr("2型"),
+                              ContrastLine::tr("3型"), ContrastLine::tr("1色覚", "mark")};
+    //: A vision's entry: %1 the vision, %2 the ratio, %3 the word for pass or fail, %4 Lc.
+    QString visionEntry = ContrastLine::tr("%1: %2:1 AA %3 Lc %4");
+    //: Added to the entry of the vision that sees the pair with the least contrast.
+    QString worstVision = ContrastLine::tr("（最低）");
+    QString passWord = ContrastLine::tr("合格");
+    QString failWord = ContrastLine::tr("不合格");
+    QString everyVisionPasses = ContrastLine::tr("すべての見え方で AA に合格");
+    QString someVisionFails = ContrastLine::tr("AA に届かない見え方があります");
+    //: What the mark says to a screen reader and in its tool tip; %1 is the vision.
+    QString visionShown = ContrastLine::tr("プレビューは%1の見え方です");
 };
 
 const Texts &texts()
@@ -71,6 +93,13 @@ QString code(Srgb8 c)
         .arg(c.green, 2, 16, QLatin1Char('0'))
         .arg(c.blue, 2, 16, QLatin1Char('0'))
         .toUpper();
+}
+
+// The index of a simulated vision among the four.
+int indexOf(vision::Vision v)
+{
+    const auto &all = vision::Simulated;
+    return int(std::find(all.begin(), all.end(), v) - all.begin());
 }
 
 QString levelName(WcagLevel level)
@@ -95,6 +124,17 @@ ContrastLine::ContrastLine(QWidget *parent) : QWidget(parent)
     copiedLabel->setObjectName(QStringLiteral("ContrastCopied"));
     copiedLabel->setWordWrap(false);
     copiedLabel->hide();
+    // A badge in the line's colours turned round, so that it is seen at a glance.
+    visionLabel = new platform::Label({}, this);
+    visionLabel->setObjectName(QStringLiteral("ContrastVision"));
+    visionLabel->setWordWrap(false);
+    visionLabel->setAlignment(Qt::AlignCenter);
+    visionLabel->setAutoFillBackground(true);
+    QPalette badge = visionLabel->palette();
+    badge.setColor(QPalette::Window, palette().color(QPalette::WindowText));
+    badge.setColor(QPalette::WindowText, palette().color(QPalette::Window));
+    visionLabel->setPalette(badge);
+    visionLabel->hide();
     m_copiedTimer.setSingleShot(true);
     m_copiedTimer.setInterval(CopiedMilliseconds);
     connect(&m_copiedTimer, &QTimer::timeout, this, &ContrastLine::endCopied);
@@ -135,8 +175,41 @@ void ContrastLine::resizeEvent(QResizeEvent *event)
     const int top = std::max(0, (height() - 2 * lineHeight - 2) / 2);
     ratioLabel->setGeometry(Margin, top, width() - buttonWidth - 3 * Margin, lineHeight);
     passButton->setGeometry(width() - buttonWidth - Margin, top, buttonWidth, lineHeight + 1);
-    apcaLabel->setGeometry(Margin, top + lineHeight + 2, width() - 2 * Margin, lineHeight);
-    copiedLabel->setGeometry(apcaLabel->geometry());
+    copiedLabel->setGeometry(Margin, top + lineHeight + 2, width() - 2 * Margin, lineHeight);
+    layOutSecondLine();
+}
+
+void ContrastLine::layOutSecondLine()
+{
+    const QRect row = copiedLabel->geometry();
+    if (m_vision == vision::Vision::Normal) {
+        visionLabel->hide();
+        apcaLabel->setGeometry(row);
+        apcaLabel->setCaption(m_apcaLine);
+        return;
+    }
+    // The mark, then the figures without the text size word: the line has no room for
+    // both the word and the mark.
+    constexpr int Padding = 4, Gap = 3;
+    const int markWidth =
+        visionLabel->fontMetrics().horizontalAdvance(visionLabel->text()) + Padding;
+    visionLabel->setGeometry(row.left(), row.top(), markWidth, row.height());
+    visionLabel->show();
+    apcaLabel->setGeometry(row.adjusted(markWidth + Gap, 0, 0, 0));
+    apcaLabel->setCaption(m_apcaFigures);
+}
+
+void ContrastLine::showVision(vision::Vision seenAs)
+{
+    m_vision = seenAs;
+    if (seenAs != vision::Vision::Normal) {
+        const int i = indexOf(seenAs);
+        visionLabel->setCaption(texts().visionMarks[i]);
+        const QString shown = texts().visionShown.arg(texts().visionNames[i]);
+        visionLabel->setAccessibleName(shown);
+        visionLabel->setToolTip(shown);
+    }
+    layOutSecondLine();
 }
 
 contrast::TextSize ContrastLine::textSizeOf(const QFont &font)
@@ -165,7 +238,9 @@ void ContrastLine::showPair(Srgb8 text, Srgb8 background, contrast::TextSize siz
 
     const ContrastLineText line = contrastLineText(j);
     ratioLabel->setCaption(line.ratio);
-    apcaLabel->setCaption(line.apca);
+    m_apcaLine = line.apca;
+    m_apcaFigures = line.apcaFigures;
+    apcaLabel->setCaption(m_vision == vision::Vision::Normal ? m_apcaLine : m_apcaFigures);
     ratioLabel->setAccessibleName(line.ratioSpoken);
     apcaLabel->setAccessibleName(line.apcaSpoken);
 }
@@ -193,6 +268,22 @@ QMenu *ContrastLine::menu()
         copyTextMenu->setObjectName(QStringLiteral("ContrastCopyText"));
         copyBackgroundMenu = new QMenu(texts().copyBackground, passMenu);
         copyBackgroundMenu->setObjectName(QStringLiteral("ContrastCopyBackground"));
+        visionMenu = new QMenu(texts().visionMenu, passMenu);
+        visionMenu->setObjectName(QStringLiteral("ContrastVisionMenu"));
+        visionGroup = new QActionGroup(visionMenu);
+        for (vision::Vision v : vision::Every) {
+            QAction *entry = visionMenu->addAction(QString());
+            entry->setCheckable(true);
+            entry->setData(int(v));
+            visionGroup->addAction(entry);
+            connect(entry, &QAction::triggered, this, [this, v] {
+                showVision(v);
+                Q_EMIT visionChosen(v);
+            });
+        }
+        visionMenu->addSeparator();
+        visionSummary = visionMenu->addAction(QString());
+        visionSummary->setEnabled(false);
     }
     return passMenu;
 }
@@ -205,10 +296,15 @@ void ContrastLine::passMenu_AboutToShow()
     addProposal(Side::Text, WcagLevel::AA);
     addProposal(Side::Text, WcagLevel::AAA);
     addApcaProposal(Side::Text);
+    addEveryVisionProposal(Side::Text);
     passMenu->addSeparator();
     addProposal(Side::Background, WcagLevel::AA);
     addProposal(Side::Background, WcagLevel::AAA);
     addApcaProposal(Side::Background);
+    addEveryVisionProposal(Side::Background);
+    passMenu->addSeparator();
+    fillVisionMenu();
+    passMenu->addMenu(visionMenu);
     passMenu->addSeparator();
     fillCopyMenu(copyTextMenu, m_text);
     passMenu->addMenu(copyTextMenu);
@@ -282,6 +378,60 @@ void ContrastLine::addApcaProposal(Side side)
     }
 }
 
+void ContrastLine::addEveryVisionProposal(Side side)
+{
+    const bool onText = side == Side::Text;
+    const QString sideName = onText ? texts().textSide : texts().backgroundSide;
+    const QString &measure = texts().everyVision;
+    const double minimum = contrast::wcagMinimum(WcagLevel::AA, contrast::isLargeText(m_size));
+    const std::optional<contrast::Proposal> p = vision::nearestPassingForEveryVision(
+        onText ? m_text : m_background, onText ? m_background : m_text, minimum);
+    QAction *entry = nullptr;
+    if (!p) {
+        entry = passMenu->addAction(texts().noColour.arg(sideName, measure));
+        entry->setEnabled(false);
+    } else if (p->steps == 0) {
+        entry =
+            passMenu->addAction(swatch(p->colour), texts().alreadyPasses.arg(sideName, measure));
+        entry->setEnabled(false);
+    } else {
+        // The ratio shown is the lowest of the five, the one the pass is judged on.
+        const QString proposed = code(p->colour);
+        entry =
+            passMenu->addAction(swatch(p->colour), ProposalEntry.arg(sideName, measure, proposed,
+                                                                     ratioText(p->hundredths)));
+        connect(entry, &QAction::triggered, this,
+                [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });
+    }
+}
+
+void ContrastLine::fillVisionMenu()
+{
+    // Worked out with the rest of the menu when it opens, for the pair shown then.
+    const vision::VisionFigures figures = vision::visionFigures(m_text, m_background, m_size);
+    const auto entryText = [](const QString &name, const contrast::Judgement &j) {
+        return texts().visionEntry.arg(name, ratioText(j.hundredths),
+                                       j.meetsAA ? texts().passWord : texts().failWord,
+                                       QString::number(shownLc(j)));
+    };
+    for (QAction *entry : visionGroup->actions()) {
+        const auto v = vision::Vision(entry->data().toInt());
+        entry->setChecked(v == m_vision);
+        if (v == vision::Vision::Normal) {
+            entry->setText(
+                entryText(texts().normalVision, contrast::judge(m_text, m_background, m_size)));
+            continue;
+        }
+        const int i = indexOf(v);
+        QString text = entryText(texts().visionNames[i], figures.judgements[std::size_t(i)]);
+        if (i == figures.worst)
+            text += texts().worstVision;
+        entry->setText(text);
+    }
+    visionSummary->setText(figures.aaForEvery ? texts().everyVisionPasses
+                                              : texts().someVisionFails);
+}
+
 QIcon ContrastLine::swatch(Srgb8 colour) const
 {
     const qreal ratio = devicePixelRatioF();
@@ -305,6 +455,7 @@ void ContrastLine::copy(const QString &text)
     QApplication::clipboard()->setText(text);
     copiedLabel->setAccessibleName(texts().copiedSpoken.arg(text));
     apcaLabel->hide();
+    visionLabel->hide();
     copiedLabel->show();
     m_copiedTimer.start();
     // Nothing has the focus on the line: the confirmation is told to a screen reader as
@@ -318,6 +469,7 @@ void ContrastLine::endCopied()
     m_copiedTimer.stop();
     copiedLabel->hide();
     apcaLabel->show();
+    layOutSecondLine();
 }
 
 } // namespace panel

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "contrast/contrast.h"
+#include "vision/vision.h"
 
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 class QAction;
+class QActionGroup;
 class QFont;
 class QIcon;
 class QMenu;
@@ -39,6 +41,11 @@ public:
     // Judges the pair and shows it. Cheap: it runs on every step of a slider drag.
     void showPair(contrast::Srgb8 text, contrast::Srgb8 background, contrast::TextSize size);
 
+    // Marks the line while the preview is drawn as the viewer sees it; Normal takes the
+    // mark away. The figures stay those of the real pair.
+    void showVision(vision::Vision seenAs);
+    vision::Vision vision() const { return m_vision; }
+
     // The pair as a style sheet rule: "color: #RRGGBB; background-color: #RRGGBB;".
     QString css() const;
 
@@ -59,6 +66,14 @@ public:
     QMenu *copyTextMenu = nullptr;
     QMenu *copyBackgroundMenu = nullptr;
     QAction *copyCssAction;
+    // The submenu of the menu that shows the pair as each viewer sees it and draws the
+    // preview so: one entry for normal vision and one for each of the four, checked for
+    // the one shown, then a line saying whether AA is passed for every one of them.
+    QMenu *visionMenu = nullptr;
+    QActionGroup *visionGroup = nullptr;
+    QAction *visionSummary = nullptr;
+    // On the second line while the preview is simulated: the viewer's short name.
+    platform::Label *visionLabel;
 
     // How long the confirmation of a copy stays.
     static constexpr int CopiedMilliseconds = 1500;
@@ -66,6 +81,8 @@ public:
 Q_SIGNALS:
     // A proposal was chosen: the code (six upper-case digits) for that side's code box.
     void proposalChosen(panel::ContrastLine::Side side, const QString &code);
+    // A vision was chosen in the menu: the preview is to be drawn as that viewer sees it.
+    void visionChosen(vision::Vision seenAs);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -77,6 +94,11 @@ private:
     void copyCssAction_Triggered();
     void addProposal(Side side, contrast::WcagLevel level);
     void addApcaProposal(Side side);
+    void addEveryVisionProposal(Side side);
+    void fillVisionMenu();
+    // The line's second row: the APCA figures, after the mark when the preview is
+    // simulated.
+    void layOutSecondLine();
     // A small square of the colour, framed so that white shows on a white menu.
     QIcon swatch(contrast::Srgb8 colour) const;
     void fillCopyMenu(QMenu *menu, contrast::Srgb8 colour);
@@ -98,6 +120,9 @@ private:
     contrast::Srgb8 m_text{0, 0, 0};
     contrast::Srgb8 m_background{255, 255, 255};
     contrast::TextSize m_size;
+    vision::Vision m_vision = vision::Vision::Normal;
+    // The APCA line with and without its text size word.
+    QString m_apcaLine, m_apcaFigures;
     QTimer m_copiedTimer;
 };
 

@@ -79,8 +79,9 @@ ContrastLineText contrastLineText(const contrast::Judgement &j)
     // together in one allocation (QStringBuilder's %).
     t.ratio = ratio % QStringLiteral(":1 AA ") % mark(j.meetsAA) % QStringLiteral(" AAA ") %
               mark(j.meetsAAA);
-    t.apca = QStringLiteral("Lc ") % lc % space % mark(j.meetsApca) % QStringLiteral(" (") %
-             minimum % QStringLiteral(") ") % textSize;
+    t.apcaFigures = QStringLiteral("Lc ") % lc % space % mark(j.meetsApca) % QStringLiteral(" (") %
+                    minimum % QStringLiteral(")");
+    t.apca = t.apcaFigures % space % textSize;
     // What a screen reader says: words, not marks.
     t.ratioSpoken = texts().ratioSpoken.arg(ratio, word(j.meetsAA), word(j.meetsAAA));
     t.apcaSpoken = texts().apcaSpoken.arg(lc, minimum, word(j.meetsApca), textSize);

@@ -14,6 +14,8 @@ struct ContrastLineText
     QString ratio;
     // "Lc 71 × (75) 通常の文字", the text size's word in the interface's language.
     QString apca;
+    // "Lc 71 × (75)", the same without the text size word.
+    QString apcaFigures;
     // What a screen reader says for each: the figures with words for the verdicts.
     QString ratioSpoken;
     QString apcaSpoken;

@@ -296,6 +296,7 @@ void Form1::wireEvents()
     connect(Command6, &CommandButton::Click, this, &Form1::Command6_Click);
     connect(ContrastLine1, &ContrastLine::proposalChosen, this,
             &Form1::ContrastLine1_ProposalChosen);
+    connect(ContrastLine1, &ContrastLine::visionChosen, this, &Form1::ContrastLine1_VisionChosen);
     connect(PasteAction, &QAction::triggered, this, &Form1::PasteAction_Triggered);
     connect(BackgroundDropperAction, &QAction::triggered, this,
             &Form1::BackgroundDropperAction_Triggered);
@@ -515,7 +516,7 @@ void Form1::Text3_Change()
 void Form1::SCBER123()
 {
     const Group g = backgroundGroup();
-    Text3->setBackColor(rgbToColourValue(g.red->Value(), g.green->Value(), g.blue->Value()));
+    Text3->setBackColor(previewColour(g.red->Value(), g.green->Value(), g.blue->Value()));
     showContrast();
     Label7->setCaption(composeCode(g));
     Text3->setText(Text1->Text());
@@ -529,7 +530,7 @@ void Form1::SCBER123()
 void Form1::SCBER456()
 {
     const Group g = textGroup();
-    Text3->setForeColor(rgbToColourValue(g.red->Value(), g.green->Value(), g.blue->Value()));
+    Text3->setForeColor(previewColour(g.red->Value(), g.green->Value(), g.blue->Value()));
     showContrast();
     Label8->setCaption(composeCode(g));
     Text3->setText(Text1->Text());
@@ -718,10 +719,10 @@ void Form1::Form3_Picked(bool toText, const QString &code)
     // the code letter for letter: then nothing follows, no slider moves and the name
     // label keeps its text. Otherwise code entry moves the sliders and names the colour.
     if (toText) {
-        Text3->setForeColor(valueFromColour(picked));
+        Text3->setForeColor(previewColour(picked.red(), picked.green(), picked.blue()));
         Text4->setText(code);
     } else {
-        Text3->setBackColor(valueFromColour(picked));
+        Text3->setBackColor(previewColour(picked.red(), picked.green(), picked.blue()));
         Text2->setText(code);
     }
     endStep();
@@ -733,6 +734,21 @@ void Form1::ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString 
     endStep();
     (side == ContrastLine::Side::Text ? Text4 : Text2)->setText(code);
     endStep();
+}
+
+platform::ColourValue Form1::previewColour(int red, int green, int blue) const
+{
+    const contrast::Srgb8 seen = vision::simulate(m_previewVision, {red, green, blue});
+    return rgbToColourValue(seen.red, seen.green, seen.blue);
+}
+
+void Form1::ContrastLine1_VisionChosen(vision::Vision seenAs)
+{
+    // Only the preview's two colours change; the sliders, codes and names keep the real
+    // ones, and so does the settings file saved from them.
+    m_previewVision = seenAs;
+    Text3->setBackColor(previewColour(HScroll1->Value(), HScroll2->Value(), HScroll3->Value()));
+    Text3->setForeColor(previewColour(HScroll4->Value(), HScroll5->Value(), HScroll6->Value()));
 }
 
 void Form1::PasteAction_Triggered()

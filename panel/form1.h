@@ -2,6 +2,7 @@
 
 #include "panel/colourhistory.h"
 #include "panel/contrastline.h"
+#include "platform/colourvalue.h"
 #include "platform/commandbutton.h"
 #include "platform/form.h"
 #include "platform/frame.h"
@@ -112,6 +113,7 @@ public:
     void Command5_Click();
     void Command6_Click();
     void ContrastLine1_ProposalChosen(ContrastLine::Side side, const QString &code);
+    void ContrastLine1_VisionChosen(vision::Vision seenAs);
     void PasteAction_Triggered();
     void BackgroundDropperAction_Triggered();
     void TextDropperAction_Triggered();
@@ -169,6 +171,10 @@ private:
     ColourState m_settled;
 
     bool m_pasteToText = false;
+    // How the preview draws its two colours: as they are, or as a viewer with a colour
+    // vision deficiency sees them. Nothing else in the window follows it.
+    vision::Vision m_previewVision = vision::Vision::Normal;
+    platform::ColourValue previewColour(int red, int green, int blue) const;
 };
 
 } // namespace panel

@@ -36,79 +36,6 @@
         <translation>--contrast needs a text and a background colour, or -</translation>
     </message>
     <message>
-        <source>使い方: pigmora [オプション]
-オプションがなければウィンドウを開きます。
-
-  --contrast 文字色 背景色  二色のコントラストを、ウィンドウのコントラスト行と
-                            同じ二行で書きます
-  --contrast -              文字色と背景色の組を標準入力から一行に一組ずつ読み、
-                            結果を一組一行で書きます（空行と # の行は飛ばします）
-    --size PT               文字の大きさ（ポイント、既定 12）
-    --bold                  太字
-    --json                  結果を JSON で書きます（一組一行）
-  --pick                    スポイトだけを開き、取った画素の色を書きます
-    --format 形式           hex（既定、#RRGGBB）、rgb、hsl、oklch
-    --copy                  色をクリップボードにも置き、ほかのプログラムが
-                            クリップボードを取るまで保ちます
-  --help                    この説明を書きます
-  --version                 版を書きます
-
-色は CSS の書き方で: 777777、#777、rgb(119 119 119)、white、oklch(60% 0.1 250)。
-
-終了ステータス:
-  --contrast  0 AA に合格、1 不合格、2 引数か行の誤り
-  --pick      0 色を取った、1 Esc で取らずに終えた、2 画面を読み取れない
-
-例:
-  pigmora --contrast 777777 white
-  pigmora --contrast &apos;#333&apos; &apos;rgb(250 250 250)&apos; --size 18 --json
-  printf &apos;777 white\n#000 #fff\n&apos; | pigmora --contrast -
-  pigmora --pick --format oklch --copy
-</source>
-        <extracomment>The whole of --help. Keep the options and the examples as they are; the columns may move.</extracomment>
-        <translation>Usage: pigmora [OPTION...]
-With no option, opens the window.
-
-  --contrast TEXT BACKGROUND  print the contrast of the two colours in the two
-                            lines of the window&apos;s contrast line
-  --contrast -              read pairs TEXT BACKGROUND from standard input, one a
-                            line, and print one result a line (blank lines and
-                            lines of # comments are skipped)
-    --size PT               the text size in points (default 12)
-    --bold                  bold text
-    --json                  print the result as JSON (one object a line)
-  --pick                    open the dropper alone and print the picked pixel
-    --format FORMAT         hex (default, #RRGGBB), rgb, hsl or oklch
-    --copy                  also put the colour on the clipboard, and keep it
-                            there until another program takes the clipboard
-  --help                    print this help
-  --version                 print the version
-
-Colours are written as in CSS: 777777, #777, rgb(119 119 119), white,
-oklch(60% 0.1 250).
-
-Exit status:
-  --contrast  0 the pair passes AA, 1 it fails, 2 a bad argument or line
-  --pick      0 a colour was picked, 1 left with Esc, 2 the screen cannot be read
-
-Examples:
-  pigmora --contrast 777777 white
-  pigmora --contrast &apos;#333&apos; &apos;rgb(250 250 250)&apos; --size 18 --json
-  printf &apos;777 white\n#000 #fff\n&apos; | pigmora --contrast -
-  pigmora --pick --format oklch --copy
-</translation>
-    </message>
-    <message>
-        <source>使い方: pigmora [--contrast 文字色 背景色 [--size PT] [--bold] [--json]]
-        pigmora [--pick [--format hex|rgb|hsl|oklch] [--copy]]
-詳しくは pigmora --help
-</source>
-        <translation>Usage: pigmora [--contrast TEXT BACKGROUND [--size PT] [--bold] [--json]]
-       pigmora [--pick [--format hex|rgb|hsl|oklch] [--copy]]
-See pigmora --help
-</translation>
-    </message>
-    <message>
         <source>色をクリップボードに置けません</source>
         <translation>cannot put the colour on the clipboard</translation>
     </message>
@@ -134,6 +61,97 @@ See pigmora --help
     <message>
         <source>標準入力を読めません</source>
         <translation>cannot read standard input</translation>
+    </message>
+    <message>
+        <source>見え方 %1 は protanopia、deuteranopia、tritanopia、achromatopsia、all のどれでもありません</source>
+        <translation>vision %1 is none of protanopia, deuteranopia, tritanopia, achromatopsia and all</translation>
+    </message>
+    <message>
+        <source>使い方: pigmora [オプション]
+オプションがなければウィンドウを開きます。
+
+  --contrast 文字色 背景色  二色のコントラストを、ウィンドウのコントラスト行と
+                            同じ二行で書きます
+  --contrast -              文字色と背景色の組を標準入力から一行に一組ずつ読み、
+                            結果を一組一行で書きます（空行と # の行は飛ばします）
+    --size PT               文字の大きさ（ポイント、既定 12）
+    --bold                  太字
+    --json                  結果を JSON で書きます（一組一行）
+    --vision 見え方         色覚の異なる人の見え方で判定します:
+                            protanopia（1型）、deuteranopia（2型）、
+                            tritanopia（3型）、achromatopsia（1色覚）、
+                            all（四つとも）。見え方ごとに一行
+  --pick                    スポイトだけを開き、取った画素の色を書きます
+    --format 形式           hex（既定、#RRGGBB）、rgb、hsl、oklch
+    --copy                  色をクリップボードにも置き、ほかのプログラムが
+                            クリップボードを取るまで保ちます
+  --help                    この説明を書きます
+  --version                 版を書きます
+
+色は CSS の書き方で: 777777、#777、rgb(119 119 119)、white、oklch(60% 0.1 250)。
+
+終了ステータス:
+  --contrast  0 AA に合格、1 不合格（--vision ではどれかの見え方で）、
+              2 引数か行の誤り
+  --pick      0 色を取った、1 Esc で取らずに終えた、2 画面を読み取れない
+
+例:
+  pigmora --contrast 777777 white
+  pigmora --contrast &apos;#333&apos; &apos;rgb(250 250 250)&apos; --size 18 --json
+  printf &apos;777 white\n#000 #fff\n&apos; | pigmora --contrast -
+  pigmora --contrast red black --vision all --json
+  pigmora --pick --format oklch --copy
+</source>
+        <extracomment>The whole of --help. Keep the options and the examples as they are; the columns may move.</extracomment>
+        <translation>Usage: pigmora [OPTION...]
+With no option, opens the window.
+
+  --contrast TEXT BACKGROUND  print the contrast of the two colours in the two
+                            lines of the window&apos;s contrast line
+  --contrast -              read pairs TEXT BACKGROUND from standard input, one a
+                            line, and print one result a line (blank lines and
+                            lines of # comments are skipped)
+    --size PT               the text size in points (default 12)
+    --bold                  bold text
+    --json                  print the result as JSON (one object a line)
+    --vision VISION         judge the pair as people with a colour vision
+                            deficiency see it: protanopia, deuteranopia,
+                            tritanopia, achromatopsia, or all (the four); one
+                            result a line for each
+  --pick                    open the dropper alone and print the picked pixel
+    --format FORMAT         hex (default, #RRGGBB), rgb, hsl or oklch
+    --copy                  also put the colour on the clipboard, and keep it
+                            there until another program takes the clipboard
+  --help                    print this help
+  --version                 print the version
+
+Colours are written as in CSS: 777777, #777, rgb(119 119 119), white,
+oklch(60% 0.1 250).
+
+Exit status:
+  --contrast  0 the pair passes AA, 1 it fails (with --vision: for any of them),
+              2 a bad argument or line
+  --pick      0 a colour was picked, 1 left with Esc, 2 the screen cannot be read
+
+Examples:
+  pigmora --contrast 777777 white
+  pigmora --contrast &apos;#333&apos; &apos;rgb(250 250 250)&apos; --size 18 --json
+  printf &apos;777 white\n#000 #fff\n&apos; | pigmora --contrast -
+  pigmora --contrast red black --vision all --json
+  pigmora --pick --format oklch --copy
+</translation>
+    </message>
+    <message>
+        <source>使い方: pigmora [--contrast 文字色 背景色 [--size PT] [--bold] [--json]
+                 [--vision protanopia|deuteranopia|tritanopia|achromatopsia|all]]
+        pigmora [--pick [--format hex|rgb|hsl|oklch] [--copy]]
+詳しくは pigmora --help
+</source>
+        <translation>Usage: pigmora [--contrast TEXT BACKGROUND [--size PT] [--bold] [--json]
+                 [--vision protanopia|deuteranopia|tritanopia|achromatopsia|all]]
+       pigmora [--pick [--format hex|rgb|hsl|oklch] [--copy]]
+See pigmora --help
+</translation>
     </message>
 </context>
 <context>
@@ -218,6 +236,76 @@ See pigmora --help
         <source>%1 をコピーしました</source>
         <extracomment>What a screen reader says after a copy; %1 is the text copied.</extracomment>
         <translation>Copied %1</translation>
+    </message>
+    <message>
+        <source>AA（すべての見え方）</source>
+        <extracomment>The measure of the Fix entries that pass AA for normal vision and as people with each of the four colour vision deficiencies see the pair.</extracomment>
+        <translation>AA (every vision)</translation>
+    </message>
+    <message>
+        <source>見え方</source>
+        <translation>Vision</translation>
+    </message>
+    <message>
+        <source>通常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>1型色覚</source>
+        <translation>Protanopia</translation>
+    </message>
+    <message>
+        <source>2型色覚</source>
+        <translation>Deuteranopia</translation>
+    </message>
+    <message>
+        <source>3型色覚</source>
+        <translation>Tritanopia</translation>
+    </message>
+    <message>
+        <source>1色覚</source>
+        <translation>Achromatopsia</translation>
+    </message>
+    <message>
+        <source>1型</source>
+        <extracomment>The mark on the contrast line while the preview is simulated, as short as can be.</extracomment>
+        <translation>Prot</translation>
+    </message>
+    <message>
+        <source>2型</source>
+        <translation>Deut</translation>
+    </message>
+    <message>
+        <source>3型</source>
+        <translation>Trit</translation>
+    </message>
+    <message>
+        <source>%1: %2:1 AA %3 Lc %4</source>
+        <extracomment>A vision&apos;s entry: %1 the vision, %2 the ratio, %3 the word for pass or fail, %4 Lc.</extracomment>
+        <translation>%1: %2:1 AA %3 Lc %4</translation>
+    </message>
+    <message>
+        <source>（最低）</source>
+        <extracomment>Added to the entry of the vision that sees the pair with the least contrast.</extracomment>
+        <translation> (lowest)</translation>
+    </message>
+    <message>
+        <source>すべての見え方で AA に合格</source>
+        <translation>AA is passed for every vision</translation>
+    </message>
+    <message>
+        <source>AA に届かない見え方があります</source>
+        <translation>AA is not passed for every vision</translation>
+    </message>
+    <message>
+        <source>プレビューは%1の見え方です</source>
+        <extracomment>What the mark says to a screen reader and in its tool tip; %1 is the vision.</extracomment>
+        <translation>Preview as seen with: %1</translation>
+    </message>
+    <message>
+        <source>1色覚</source>
+        <comment>mark</comment>
+        <translation>Achr</translation>
     </message>
 </context>
 <context>

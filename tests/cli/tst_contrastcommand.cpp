@@ -9,6 +9,10 @@
 #include "css/cssformat.h"
 #include "css/csspair.h"
 #include "panel/contrastlinetext.h"
+#include "vision/vision.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -93,6 +97,10 @@ private Q_SLOTS:
     void pairsFromStandardInput();
     void aBadLineIsNamedAndTheRestAnswered();
     void jsonLinesFromStandardInput();
+    void aPairIsJudgedAsEachViewerSeesIt_data();
+    void aPairIsJudgedAsEachViewerSeesIt();
+    void visionJsonAddsTheViewerToTheSameKeys();
+    void pairsFromStandardInputAsEachViewerSeesThem();
     void linesAreSplitIntoTwoColours_data();
     void linesAreSplitIntoTwoColours();
 
@@ -262,6 +270,14 @@ void ContrastCommandTest::badArgumentsAreNamedOnStandardError_data()
     QTest::newRow("a word for the window") << QStringList{"red"} << "red";
     QTest::newRow("flag with a value")
         << QStringList{"--contrast=yes", "777", "fff"} << "--contrast=yes";
+    QTest::newRow("unknown vision")
+        << QStringList{"--contrast", "777", "fff", "--vision", "colourblind"} << "colourblind";
+    // Normal vision is the pair as it is, judged without the option.
+    QTest::newRow("normal is no vision to simulate")
+        << QStringList{"--contrast", "777", "fff", "--vision=normal"} << "normal";
+    QTest::newRow("vision without a value")
+        << QStringList{"--contrast", "777", "fff", "--vision"} << "--vision";
+    QTest::newRow("vision without contrast") << QStringList{"--vision", "protanopia"} << "--vision";
 }
 
 void ContrastCommandTest::badArgumentsAreNamedOnStandardError()
@@ -288,7 +304,9 @@ void ContrastCommandTest::helpAndVersion()
         QCOMPARE(help.err, QString());
         for (const char *option :
              {"--contrast", "--size", "--bold", "--json", "--pick", "--format", "--copy", "--help",
-              "--version", "pigmora --contrast 777777 white", "| pigmora --contrast -",
+              "--version", "--vision", "protanopia", "deuteranopia", "tritanopia", "achromatopsia",
+              "pigmora --contrast 777777 white", "| pigmora --contrast -",
+              "pigmora --contrast red black --vision all --json",
               "pigmora --pick --format oklch --copy"})
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
     }
@@ -355,6 +373,102 @@ void ContrastCommandTest::jsonLinesFromStandardInput()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], m_binary->run({"--contrast", "777", "white", "--json"}).out.trimmed());
     QCOMPARE(lines[1], m_binary->run({"--contrast", "#000", "#fff", "--json"}).out.trimmed());
+}
+
+void ContrastCommandTest::aPairIsJudgedAsEachViewerSeesIt_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("visions");
+    QTest::addColumn<int>("status");
+    const QStringList all{"protanopia", "deuteranopia", "tritanopia", "achromatopsia"};
+    // Red on black passes AA (5.25), but not as a protanope sees it (3.08).
+    QTest::newRow("red on black, protanopia")
+        << QStringList{"--contrast", "red", "black", "--vision", "protanopia"}
+        << QStringList{"protanopia"} << 1;
+    QTest::newRow("red on black, deuteranopia")
+        << QStringList{"--contrast", "red", "black", "--vision=deuteranopia"}
+        << QStringList{"deuteranopia"} << 0;
+    QTest::newRow("red on black, all")
+        << QStringList{"--contrast", "red", "black", "--vision", "all"} << all << 1;
+    QTest::newRow("red on black, all, large text")
+        << QStringList{"--vision", "all", "--contrast", "red", "black", "--size", "18"} << all << 0;
+    QTest::newRow("3366CC on white, all")
+        << QStringList{"--contrast", "#36c", "white", "--vision", "all"} << all << 0;
+    // The text is mixed over the background first (a grey), then simulated.
+    QTest::newRow("text with alpha, tritanopia")
+        << QStringList{"--contrast", "rgb(0 0 255 / 50%)", "yellow", "--vision", "tritanopia"}
+        << QStringList{"tritanopia"} << 1;
+}
+
+void ContrastCommandTest::aPairIsJudgedAsEachViewerSeesIt()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, visions);
+    QFETCH(int, status);
+    const int at = int(arguments.indexOf(QStringLiteral("--contrast")));
+    const QString text = arguments[at + 1], background = arguments[at + 2];
+    const contrast::TextSize size{arguments.contains(QStringLiteral("18")) ? 18.0 : 12.0, 400};
+    const contrast::Srgb8 bg = css::parseColour(background).colour->composite(css::PageWhite);
+    const contrast::Srgb8 fg = css::parseColour(text).colour->composite(bg);
+
+    const Run rows = m_binary->run(arguments);
+    const Run json = m_binary->run(arguments + QStringList{"--json"});
+    QCOMPARE(rows.status, status);
+    QCOMPARE(json.status, status);
+    QCOMPARE(rows.err, QString());
+    const QStringList lines = rows.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList objects = json.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), visions.size());
+    QCOMPARE(objects.size(), visions.size());
+    for (qsizetype i = 0; i < visions.size(); ++i) {
+        const vision::Vision v = *vision::visionForKeyword(visions[i].toStdString());
+        const contrast::Srgb8 seenText = vision::simulate(v, fg),
+                              seenBackground = vision::simulate(v, bg);
+        const contrast::Judgement j = contrast::judge(seenText, seenBackground, size);
+        const panel::ContrastLineText line = panel::contrastLineText(j);
+        QCOMPARE(lines[i], visions[i] + "\t" + css::formatHex(seenText) + "\t" +
+                               css::formatHex(seenBackground) + "\t" + line.ratio + "\t" +
+                               line.apca);
+        const QJsonObject o = QJsonDocument::fromJson(objects[i].toUtf8()).object();
+        QCOMPARE(o.value("vision").toString(), visions[i]);
+        QCOMPARE(o.value("text").toString(), css::formatHex(seenText));
+        QCOMPARE(o.value("background").toString(), css::formatHex(seenBackground));
+        QCOMPARE(o.value("ratio").toDouble(), j.ratio);
+        QCOMPARE(o.value("ratio_text").toString(), panel::ratioText(j.hundredths));
+        QCOMPARE(o.value("aa").toBool(), j.meetsAA);
+        QCOMPARE(o.value("apca_lc").toDouble(), j.lc);
+    }
+}
+
+void ContrastCommandTest::visionJsonAddsTheViewerToTheSameKeys()
+{
+    const Run run =
+        m_binary->run({"--contrast", "#FF0000", "#000000", "--vision", "protanopia", "--json"});
+    QCOMPARE(run.out,
+             QStringLiteral("{\"text\":\"#5E5E0D\",\"background\":\"#000000\",\"ratio\":"
+                            "3.0828298223163286,\"ratio_text\":\"3.08\",\"large\":false,\"aa\":"
+                            "false,\"aaa\":false,\"apca_lc\":-18.544995389444605,\"apca_level\":"
+                            "75,\"apca\":false,\"vision\":\"protanopia\"}\n"));
+}
+
+void ContrastCommandTest::pairsFromStandardInputAsEachViewerSeesThem()
+{
+    const QByteArray input("red black\n# a comment\n#000 #fff\n");
+    const Run run = m_binary->run({"--contrast", "-", "--vision", "all", "--json"}, input);
+    QCOMPARE(run.status, 1);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 8);
+    const Run red = m_binary->run({"--contrast", "red", "black", "--vision", "all", "--json"});
+    const Run black = m_binary->run({"--contrast", "#000", "#fff", "--vision", "all", "--json"});
+    QCOMPARE(lines.mid(0, 4), red.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    QCOMPARE(lines.mid(4, 4), black.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    QCOMPARE(black.status, 0);
+    // A pair that passes for every viewer, alone, passes; a bad line still gives 2.
+    QCOMPARE(m_binary->run({"--contrast", "-", "--vision", "all"}, "#000 #fff\n").status, 0);
+    const Run bad =
+        m_binary->run({"--contrast", "-", "--vision", "all"}, "#000 #fff\nnocolour white\n");
+    QCOMPARE(bad.status, 2);
+    QCOMPARE(bad.out.count(QLatin1Char('\n')), 4);
 }
 
 void ContrastCommandTest::linesAreSplitIntoTwoColours_data()

@@ -384,15 +384,23 @@ void InterfaceTextTest::captionsFitTheirControls_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("background");
     QTest::addColumn<int>("points");
-    QTest::newRow("main window") << QStringLiteral("main") << QString() << QString() << 0;
+    // The vision the preview is drawn for, whose mark then stands on the contrast line.
+    QTest::addColumn<int>("seenAs");
+    QTest::newRow("main window") << QStringLiteral("main") << QString() << QString() << 0 << 0;
     QTest::newRow("main window, grey on white, failing")
-        << QStringLiteral("main") << QStringLiteral("777777") << QStringLiteral("FFFFFF") << 0;
+        << QStringLiteral("main") << QStringLiteral("777777") << QStringLiteral("FFFFFF") << 0 << 0;
     QTest::newRow("main window, white on black")
-        << QStringLiteral("main") << QStringLiteral("FFFFFF") << QStringLiteral("000000") << 0;
+        << QStringLiteral("main") << QStringLiteral("FFFFFF") << QStringLiteral("000000") << 0 << 0;
     QTest::newRow("main window, white on black, large text")
-        << QStringLiteral("main") << QStringLiteral("FFFFFF") << QStringLiteral("000000") << 20;
-    QTest::newRow("compact bar") << QStringLiteral("bar") << QString() << QString() << 0;
-    QTest::newRow("about box") << QStringLiteral("about") << QString() << QString() << 0;
+        << QStringLiteral("main") << QStringLiteral("FFFFFF") << QStringLiteral("000000") << 20
+        << 0;
+    for (vision::Vision v : vision::Simulated) {
+        QTest::addRow("main window, white on black, as %s", vision::keyword(v).data())
+            << QStringLiteral("main") << QStringLiteral("FFFFFF") << QStringLiteral("000000") << 0
+            << int(v);
+    }
+    QTest::newRow("compact bar") << QStringLiteral("bar") << QString() << QString() << 0 << 0;
+    QTest::newRow("about box") << QStringLiteral("about") << QString() << QString() << 0 << 0;
 }
 
 void InterfaceTextTest::captionsFitTheirControls()
@@ -401,7 +409,9 @@ void InterfaceTextTest::captionsFitTheirControls()
     QFETCH(QString, text);
     QFETCH(QString, background);
     QFETCH(int, points);
+    QFETCH(int, seenAs);
 
+    m_form->ContrastLine1->showVision(vision::Vision(seenAs));
     if (!text.isEmpty()) {
         m_form->Text4->setText(text);
         m_form->Text2->setText(background);
@@ -444,28 +454,46 @@ void InterfaceTextTest::theProposalsMenuIsInTheChosenLanguage()
             entries << action->text();
     }
     menu->close();
+    // The vision part's entries, filled as the menu opened.
+    for (QAction *action : m_form->ContrastLine1->visionMenu->actions()) {
+        if (!action->isSeparator())
+            entries << action->text();
+    }
     // The copy confirmation and the dropper button's menu speak the same language.
     entries << m_form->ContrastLine1->copiedLabel->Caption();
     for (QAction *action : m_form->DropperMenu->actions())
         entries << action->text();
     for (QAction *action : {m_form->PasteAction, m_form->UndoAction, m_form->RedoAction})
         entries << action->text();
-    QCOMPARE(entries.size(), 15);
+    QCOMPARE(entries.size(), 24);
     if (inEnglish()) {
         QCOMPARE(entries.first(), QStringLiteral("Text colour AA: #767676 (4.54:1)"));
         QCOMPARE(entries[2], QStringLiteral("Text colour APCA: #6E6E6E (Lc 75)"));
-        QCOMPARE(entries[6], QStringLiteral("Copy the text colour"));
-        QCOMPARE(entries[8], QStringLiteral("Copy as CSS"));
-        QCOMPARE(entries[9], QStringLiteral("Copied"));
-        QCOMPARE(entries[11], QStringLiteral("Pick the text colour"));
+        // Greys look alike to every viewer: the nearest for all is the nearest for one.
+        QCOMPARE(entries[3], QStringLiteral("Text colour AA (every vision): #767676 (4.54:1)"));
+        QCOMPARE(entries[8], QStringLiteral("Vision"));
+        QCOMPARE(entries[9], QStringLiteral("Copy the text colour"));
+        QCOMPARE(entries[11], QStringLiteral("Copy as CSS"));
+        QCOMPARE(entries[12], QStringLiteral("Normal: 4.47:1 AA fail Lc 71"));
+        QCOMPARE(entries[13], QStringLiteral("Protanopia: 4.47:1 AA fail Lc 71 (lowest)"));
+        QCOMPARE(entries[16], QStringLiteral("Achromatopsia: 4.47:1 AA fail Lc 71"));
+        QCOMPARE(entries[17], QStringLiteral("AA is not passed for every vision"));
+        QCOMPARE(entries[18], QStringLiteral("Copied"));
+        QCOMPARE(entries[20], QStringLiteral("Pick the text colour"));
         QVERIFY2(!hasJapanese(entries.join(u'\n')), qPrintable(entries.join(u'\n')));
     } else {
         QCOMPARE(entries.first(), QStringLiteral("文字色 AA: #767676 (4.54:1)"));
         QCOMPARE(entries[2], QStringLiteral("文字色 APCA: #6E6E6E (Lc 75)"));
-        QCOMPARE(entries[6], QStringLiteral("文字色をコピー"));
-        QCOMPARE(entries[8], QStringLiteral("CSS としてコピー"));
-        QCOMPARE(entries[9], QStringLiteral("コピーしました"));
-        QCOMPARE(entries[11], QStringLiteral("スポイトで文字色を取る"));
+        QCOMPARE(entries[3], QStringLiteral("文字色 AA（すべての見え方）: #767676 (4.54:1)"));
+        QCOMPARE(entries[8], QStringLiteral("見え方"));
+        QCOMPARE(entries[9], QStringLiteral("文字色をコピー"));
+        QCOMPARE(entries[11], QStringLiteral("CSS としてコピー"));
+        QCOMPARE(entries[12], QStringLiteral("通常: 4.47:1 AA 不合格 Lc 71"));
+        QCOMPARE(entries[13], QStringLiteral("1型色覚: 4.47:1 AA 不合格 Lc 71（最低）"));
+        QCOMPARE(entries[16], QStringLiteral("1色覚: 4.47:1 AA 不合格 Lc 71"));
+        QCOMPARE(entries[17], QStringLiteral("AA に届かない見え方があります"));
+        QCOMPARE(entries[18], QStringLiteral("コピーしました"));
+        QCOMPARE(entries[20], QStringLiteral("スポイトで文字色を取る"));
     }
 }
 
