@@ -1,7 +1,12 @@
 #include "platform/screen/portalscreenaccess.h"
 
 #include "platform/screen/framewitness.h"
+#include "platform/screen/hiddenwindow.h"
 #include "platform/screen/portalscreen.h"
+#include "platform/screen/x11screen.h"
+
+#include <QWidget>
+#include <utility>
 
 namespace platform {
 
@@ -10,6 +15,8 @@ namespace {
 // A compositor that draws no frame in this time (its output is off) takes the shot as it
 // stands.
 constexpr std::chrono::milliseconds FrameWaitBound{500};
+// Shots taken again, at most, while the one taken shows the window the dropper hid.
+constexpr int ShotsWhileTheWindowShows = 3;
 
 } // namespace
 
@@ -30,20 +37,36 @@ ScreenAccess::Capabilities PortalScreenAccess::capabilities() const
     return can;
 }
 
-void PortalScreenAccess::hideFromScreen(QWidget *, const std::function<void()> &hide)
+void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<void()> &hide)
 {
+    const std::uintptr_t x11Window = m_painter ? window->internalWinId() : 0;
+    // How the window looks and where, to tell it in a shot that still shows it.
+    m_hidden = x11Window ? x11::windowPixels(x11Window) : std::nullopt;
     hide();
     // The portal's shot is of what the compositor draws next, and a compositor may still
     // draw a window it was just told to hide (GNOME's did, in most shots taken at once):
-    // on Qt's Wayland platform the shot waits for a frame drawn after the hide.
+    // on Qt's Wayland platform the shot waits for a frame drawn after the hide; on
+    // Xwayland, where the compositor learns of the hide as the window manager, until it
+    // has let the window go.
     if (!m_painter)
         waitForCompositorFrames(1, FrameWaitBound);
+    else
+        x11::waitUntilWithdrawn(x11Window, FrameWaitBound);
 }
 
 std::optional<ScreenShot>
 PortalScreenAccess::frozenScreens(const std::function<void()> &whileWaiting)
 {
-    return captureScreensByPortal(whileWaiting);
+    std::optional<x11::WindowPixels> hidden = std::exchange(m_hidden, std::nullopt);
+    std::optional<ScreenShot> shot = captureScreensByPortal(whileWaiting);
+    // A compositor that had not drawn a frame without the window yet by the time it shot
+    // (GNOME's, under load) shows it still: the next shot, a round trip later, follows a
+    // frame drawn meanwhile.
+    for (int again = 0; again < ShotsWhileTheWindowShows && shot && hidden &&
+                        shotShowsWindow(*shot, hidden->rect, hidden->image);
+         ++again)
+        shot = captureScreensByPortal();
+    return shot;
 }
 
 bool PortalScreenAccess::showAsBackground(QWidget *window, const CapturedScreen &screen)

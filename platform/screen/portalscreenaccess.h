@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/screen/screenaccess.h"
+#include "platform/screen/x11screen.h"
+
+#include <optional>
 
 namespace platform {
 
@@ -16,7 +19,8 @@ public:
     ~PortalScreenAccess() override;
 
     Capabilities capabilities() const override;
-    // On Qt's Wayland platform: until the compositor has drawn a frame after the hide.
+    // On Qt's Wayland platform: until the compositor has drawn a frame after the hide; on
+    // Xwayland, until the window manager has let the window go.
     void hideFromScreen(QWidget *window, const std::function<void()> &hide) override;
     std::optional<ScreenShot> frozenScreens(const std::function<void()> &whileWaiting) override;
     bool showAsBackground(QWidget *window, const CapturedScreen &screen) override;
@@ -24,6 +28,8 @@ public:
 
 private:
     std::unique_ptr<ScreenAccess> m_painter;
+    // The window hidden for the next shot, as it looked, where the X server tells it.
+    std::optional<x11::WindowPixels> m_hidden;
 };
 
 } // namespace platform

@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
@@ -249,6 +251,70 @@ bool warpPointer(QPoint position)
                      std::int16_t(position.y()));
     xcb_flush(c);
     return true;
+}
+
+bool waitUntilWithdrawn(std::uintptr_t window, std::chrono::milliseconds bound)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return false;
+    static const xcb_atom_t wmState = [c] {
+        const char *name = "WM_STATE";
+        const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr));
+        return atom ? atom->atom : xcb_atom_t(XCB_NONE);
+    }();
+    // No window manager ever named the property: none manages windows here.
+    if (wmState == XCB_NONE)
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        // Asked on Qt's connection, so after the unmap that went before.
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, xcb_window_t(window), wmState, wmState, 0, 1), nullptr));
+        if (!reply)
+            return true;         // the window itself is gone
+        std::uint32_t state = 0; // Withdrawn, also where the property is gone
+        if (reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4)
+            std::memcpy(&state, xcb_get_property_value(reply.get()), 4);
+        constexpr std::uint32_t Normal = 1, Iconic = 3;
+        if (state != Normal && state != Iconic)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::optional<WindowPixels> windowPixels(std::uintptr_t window)
+{
+    xcb_connection_t *c = connection();
+    const xcb_screen_t *screen = c ? defaultScreen(c) : nullptr;
+    if (!screen || !window || !isXrgb32(rootPixelLayout(c, screen)))
+        return std::nullopt;
+    const auto id = xcb_window_t(window);
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, id, screen->root, 0, 0), nullptr));
+    if (!geometry || !at || geometry->depth != screen->root_depth || geometry->width == 0 ||
+        geometry->height == 0)
+        return std::nullopt;
+    const Reply<xcb_get_image_reply_t> pixels(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, geometry->width,
+                                          geometry->height, ~0u),
+                            nullptr));
+    const int width = geometry->width, height = geometry->height;
+    if (!pixels || xcb_get_image_data_length(pixels.get()) != width * height * 4)
+        return std::nullopt;
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    const std::uint8_t *data = xcb_get_image_data(pixels.get());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), data + std::size_t(y) * width * 4, std::size_t(width) * 4);
+    return WindowPixels{QRect(at->dst_x, at->dst_y, width, height), image};
 }
 
 } // namespace platform::x11

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -67,5 +68,21 @@ std::optional<QPoint> pointerPosition();
 
 // Moves the pointer to a device pixel of the root window.
 bool warpPointer(QPoint position);
+
+// After the program unmapped a window: returns true once the window manager has let go
+// of it, as it says by setting the window's WM_STATE to Withdrawn or taking it away (at
+// once where none manages the window), or false once the bound is up. A compositor that
+// is also the window manager (a Wayland desktop's, on Xwayland) stops drawing the window
+// before it lets go, since it takes its own state from the same unmap.
+bool waitUntilWithdrawn(std::uintptr_t window, std::chrono::milliseconds bound);
+
+// A mapped window's own pixels as the X server holds them (Format_RGB32), and where it
+// lies in the root, in device pixels; nothing where the server keeps another layout.
+struct WindowPixels
+{
+    QRect rect;
+    QImage image;
+};
+std::optional<WindowPixels> windowPixels(std::uintptr_t window);
 
 } // namespace platform::x11

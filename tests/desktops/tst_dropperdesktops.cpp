@@ -198,9 +198,8 @@ void TestDropperDesktops::aPickWithoutMovingTakesTheDesktopNeverTheMainWindow()
         ++bar;
     QVERIFY(bar < 100);
     form->Show();
-    // Few enough rounds for the test command's time; the window came back in most runs
-    // of the old code.
-    constexpr int Rounds = 10;
+    // The window came back in most runs of ten rounds of the old code.
+    constexpr int Rounds = 20;
     for (int round = 0; round < Rounds; ++round) {
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->Text2->setText(QStringLiteral("FFFFFF"));
