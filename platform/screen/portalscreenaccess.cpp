@@ -40,8 +40,16 @@ ScreenAccess::Capabilities PortalScreenAccess::capabilities() const
 void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<void()> &hide)
 {
     const std::uintptr_t x11Window = m_painter ? window->internalWinId() : 0;
-    // How the window looks and where, to tell it in a shot that still shows it.
-    m_hidden = x11Window ? x11::windowPixels(x11Window) : std::nullopt;
+    // How the window looks, and where where the X server tells it, to tell it in a shot
+    // that still shows it.
+    m_hidden.reset();
+    if (x11Window) {
+        if (std::optional<x11::WindowPixels> shown = x11::windowPixels(x11Window))
+            m_hidden = HiddenWindow{shown->image, shown->rect};
+    } else if (window->isVisible()) {
+        m_hidden = HiddenWindow{window->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                std::nullopt};
+    }
     hide();
     // The portal's shot is of what the compositor draws next, and a compositor may still
     // draw a window it was just told to hide (GNOME's did, in most shots taken at once):
@@ -57,14 +65,13 @@ void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<voi
 std::optional<ScreenShot>
 PortalScreenAccess::frozenScreens(const std::function<void()> &whileWaiting)
 {
-    std::optional<x11::WindowPixels> hidden = std::exchange(m_hidden, std::nullopt);
+    std::optional<HiddenWindow> hidden = std::exchange(m_hidden, std::nullopt);
     std::optional<ScreenShot> shot = captureScreensByPortal(whileWaiting);
     // A compositor that had not drawn a frame without the window yet by the time it shot
     // (GNOME's, under load) shows it still: the next shot, a round trip later, follows a
     // frame drawn meanwhile.
-    for (int again = 0; again < ShotsWhileTheWindowShows && shot && hidden &&
-                        shotShowsWindow(*shot, hidden->rect, hidden->image);
-         ++again)
+    for (int again = 0;
+         again < ShotsWhileTheWindowShows && shot && hidden && hidden->showsIn(*shot); ++again)
         shot = captureScreensByPortal();
     return shot;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/screen/hiddenwindow.h"
 #include "platform/screen/screenaccess.h"
-#include "platform/screen/x11screen.h"
 
 #include <optional>
 
@@ -28,8 +28,8 @@ public:
 
 private:
     std::unique_ptr<ScreenAccess> m_painter;
-    // The window hidden for the next shot, as it looked, where the X server tells it.
-    std::optional<x11::WindowPixels> m_hidden;
+    // The window hidden for the next shot, as it looked.
+    std::optional<HiddenWindow> m_hidden;
 };
 
 } // namespace platform

@@ -64,6 +64,8 @@ class TestHiddenWindow : public QObject
 private Q_SLOTS:
     void aShotShowsTheWindowOnlyWhereNearlyAllOfItIsThere_data();
     void aShotShowsTheWindowOnlyWhereNearlyAllOfItIsThere();
+    void aShotShowsTheWindowWhereverItIs_data();
+    void aShotShowsTheWindowWhereverItIs();
     void theServerGivesAWindowsOwnPixelsAndPlace();
 };
 
@@ -104,6 +106,35 @@ void TestHiddenWindow::aShotShowsTheWindowOnlyWhereNearlyAllOfItIsThere()
     for (CapturedScreen &screen : shot)
         screen.image.setDevicePixelRatio(ratio);
     QCOMPARE(platform::shotShowsWindow(shot, place, window), shows);
+}
+
+void TestHiddenWindow::aShotShowsTheWindowWhereverItIs_data()
+{
+    // Where the shot shows the window (nowhere where empty), and how many of its rows
+    // from the top.
+    QTest::addColumn<QRect>("shownAt");
+    QTest::addColumn<int>("rowsShown");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("on the left screen") << QRect(20, 10, 60, 40) << 40 << true;
+    QTest::newRow("on the right screen's far corner") << QRect(340, 60, 60, 40) << 40 << true;
+    QTest::newRow("nowhere") << QRect() << 0 << false;
+    // Its middle row alone, with the desktop above and below.
+    QTest::newRow("one row of it") << QRect(20, 30, 60, 1) << 1 << false;
+    QTest::newRow("across both screens") << QRect(170, 10, 60, 40) << 40 << false;
+}
+
+void TestHiddenWindow::aShotShowsTheWindowWhereverItIs()
+{
+    QFETCH(QRect, shownAt);
+    QFETCH(int, rowsShown);
+    QFETCH(bool, shows);
+    const QImage window = striped({60, 40});
+    ScreenShot shot = twoScreens();
+    if (rowsShown == 1)
+        paintInto(shot, shownAt, window.copy(0, 20, 60, 1));
+    else if (rowsShown > 0)
+        paintInto(shot, shownAt, window.copy(0, 0, 60, rowsShown));
+    QCOMPARE(platform::shotShowsWindowAnywhere(shot, window), shows);
 }
 
 void TestHiddenWindow::theServerGivesAWindowsOwnPixelsAndPlace()
