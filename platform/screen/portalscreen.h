@@ -13,9 +13,11 @@
 namespace platform {
 
 // How long the dropper waits for the desktop portal's screenshot before it tells the
-// user that the screen cannot be read. The portal answers in a tenth of a second; a
-// portal that hangs must not leave the user without a window for longer than this.
-inline constexpr std::chrono::milliseconds PortalScreenshotTimeout{5000};
+// user that the screen cannot be read. The portal answers in a tenth of a second, but
+// the first time a program asks, GNOME's asks the user whether it may, and waits 25 s
+// for the answer (the time xdg-desktop-portal gives its own call to the dialog): a
+// little longer than that, with Esc to give up meanwhile.
+inline constexpr std::chrono::milliseconds PortalScreenshotTimeout{30000};
 
 // The screens an image of the whole desktop shows (see screenPartsOfDesktopImage()).
 struct DesktopLayout
