@@ -5,6 +5,14 @@
 
 namespace platform {
 
+namespace {
+
+// KWin asks the user nothing and answers in a tenth of a second; one that hangs must not
+// leave the user without a window for long.
+constexpr std::chrono::milliseconds KWinScreenshotTimeout{5000};
+
+} // namespace
+
 KWinScreenAccess::KWinScreenAccess(std::unique_ptr<ScreenAccess> portal)
     : m_portal(std::move(portal))
 {
@@ -37,7 +45,7 @@ std::optional<ScreenShot> KWinScreenAccess::frozenScreens(const std::function<vo
     std::optional<ScreenShot> shot = captureScreensOfDesktop(
         [&](const DesktopLayout &layout, const std::function<void()> &waiting,
             const std::function<QImage *(QSize)> &into) -> std::optional<QImage> {
-            KWinShot taken = kwinDesktopShot(layout, PortalScreenshotTimeout, waiting, into);
+            KWinShot taken = kwinDesktopShot(layout, KWinScreenshotTimeout, waiting, into);
             outcome = taken.outcome;
             if (taken.always)
                 m_askKWin = false;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 namespace platform {
@@ -30,8 +31,9 @@ QString newToken()
 }
 
 // While a request waits, what the user does to this program's windows does nothing, but
-// for Esc: the portal may be showing a dialog of its own (GNOME asks whether programs may
-// take screenshots, and waits 25 s for the user), and the user may not want to wait.
+// for Esc and closing a window, which give the wait up: the portal may be showing a dialog
+// of its own (GNOME asks whether programs may take screenshots, and waits 25 s for the
+// user), and the user may not want to wait.
 class WaitInput : public QObject
 {
 public:
@@ -40,15 +42,22 @@ public:
     bool escaped() const { return m_escaped; }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *target, QEvent *event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-                m_escaped = true;
-                m_loop.quit();
-            }
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                escape();
             return true;
+        case QEvent::Close:
+            // The window system's close of a window, which reaches its QWindow first: the
+            // window stays, only the wait goes.
+            if (qobject_cast<QWindow *>(target)) {
+                event->ignore();
+                escape();
+                return true;
+            }
+            return false;
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
         case QEvent::MouseButtonPress:
@@ -69,6 +78,12 @@ protected:
     }
 
 private:
+    void escape()
+    {
+        m_escaped = true;
+        m_loop.quit();
+    }
+
     QEventLoop &m_loop;
     bool m_escaped = false;
 };
@@ -222,7 +237,7 @@ PortalRequest::call(const QString &interface, const QString &method, QVariantLis
         return request->m_answer;
     request.release()->giveUp(lateAnswer);
     if (escaped)
-        return Answer{1, {}};
+        return Answer{1, {}, true};
     return std::nullopt;
 }
 

@@ -87,7 +87,8 @@ private Q_SLOTS:
     void aLateShotIsStillDeletedAndNothingElse();
     void aPortalThatNeverAnswersIsLeftInTimeAndClosed();
     void anAnswerAfterAPermissionDialogIsStillTaken();
-    void escapeGivesUpTheWaitAndALateShotIsStillDeleted();
+    void theUserGivesUpTheWaitAndALateShotIsStillDeleted_data();
+    void theUserGivesUpTheWaitAndALateShotIsStillDeleted();
     void noPortalOnTheBusGivesNothingAtOnce();
     void theCallersWorkRunsWhileThePortalShoots();
 
@@ -391,8 +392,17 @@ void TestPortalScreen::anAnswerAfterAPermissionDialogIsStillTaken()
     QVERIFY(!QFile::exists(file));
 }
 
-void TestPortalScreen::escapeGivesUpTheWaitAndALateShotIsStillDeleted()
+void TestPortalScreen::theUserGivesUpTheWaitAndALateShotIsStillDeleted_data()
 {
+    QTest::addColumn<bool>("byClosing");
+    QTest::newRow("Esc") << false;
+    // The window system's close, as its title bar's button asks for it.
+    QTest::newRow("a window closed") << true;
+}
+
+void TestPortalScreen::theUserGivesUpTheWaitAndALateShotIsStillDeleted()
+{
+    QFETCH(bool, byClosing);
     const QString file = m_dir->filePath(QStringLiteral("late.png"));
     QVERIFY(shotImage().save(file));
     // Answers a second after the call; Esc comes before that.
@@ -402,17 +412,22 @@ void TestPortalScreen::escapeGivesUpTheWaitAndALateShotIsStillDeleted()
     window.resize(40, 30);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTimer::singleShot(200ms, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
-    QElapsedTimer clock;
-    clock.start();
+    QTimer::singleShot(200ms, &window, [&window, byClosing] {
+        if (byClosing)
+            window.close();
+        else
+            QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    // No image, from a portal that gives one a second after the call: the wait was given
+    // up before that, and the request closed.
     QVERIFY(!platform::portalScreenshot(Layout, 10s));
-    QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
     QByteArray printed;
     QTRY_VERIFY((printed += portal.output()).contains("closed "));
     // The portal answers all the same (a stand-in for one that wrote its file before it
     // heard of the close), and its file goes.
     QTRY_VERIFY((printed += portal.output()).contains("sent "));
     QTRY_VERIFY(!QFile::exists(file));
+    QVERIFY(window.isVisible());
 }
 
 void TestPortalScreen::noPortalOnTheBusGivesNothingAtOnce()
