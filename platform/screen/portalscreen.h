@@ -19,6 +19,22 @@ namespace platform {
 // little longer than that, with Esc to give up meanwhile.
 inline constexpr std::chrono::milliseconds PortalScreenshotTimeout{30000};
 
+// Why the portal gave no screenshot.
+enum class PortalShotFailure
+{
+    // The user gave up waiting, with Esc.
+    Cancelled,
+    // The desktop refuses this program screenshots: the user said no once (GNOME keeps
+    // that in its permission store, and answers every later request at once with 2).
+    Refused,
+    // Anything else: no portal, no answer in time, a file that cannot be read.
+    Failed,
+};
+
+// Whether the desktop's permission store holds a "no" to screenshots for programs that
+// are not sandboxed (application id ""), as GNOME's portal stores it.
+bool screenshotsRefusedByStore();
+
 // The screens an image of the whole desktop shows (see screenPartsOfDesktopImage()).
 struct DesktopLayout
 {
@@ -59,7 +75,9 @@ std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
 
 // Every screen, cut from the portal's image of the desktop. The screens' native origins
 // are their places in that image; on Xwayland the X server keeps a copy of it.
-// `whileWaiting` runs while the portal takes the shot.
-std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting = {});
+// `whileWaiting` runs while the portal takes the shot. Where there is no shot, `failure`
+// (unless null) says why.
+std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting = {},
+                                                 PortalShotFailure *failure = nullptr);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/screen/portalscreenaccess.h"
 
 #include "platform/screen/framewitness.h"
+#include "platform/screen/portalcolourpick.h"
 #include "platform/screen/portalscreen.h"
 
 namespace platform {
@@ -22,7 +23,7 @@ PortalScreenAccess::~PortalScreenAccess() = default;
 
 ScreenAccess::Capabilities PortalScreenAccess::capabilities() const
 {
-    Capabilities can = Capability::FrozenImage;
+    Capabilities can = Capability::FrozenImage | Capability::PicksColour;
     // On Xwayland the X server tells the pointer's place as a window shows.
     if (m_painter)
         can |= m_painter->capabilities() &
@@ -43,7 +44,19 @@ void PortalScreenAccess::hideFromScreen(QWidget *, const std::function<void()> &
 std::optional<ScreenShot>
 PortalScreenAccess::frozenScreens(const std::function<void()> &whileWaiting)
 {
-    return captureScreensByPortal(whileWaiting);
+    PortalShotFailure failure = PortalShotFailure::Failed;
+    std::optional<ScreenShot> shot = captureScreensByPortal(whileWaiting, &failure);
+    if (!shot) {
+        m_failure = failure == PortalShotFailure::Cancelled ? Failure::Cancelled
+                    : failure == PortalShotFailure::Refused ? Failure::Refused
+                                                            : Failure::Unreadable;
+    }
+    return shot;
+}
+
+std::optional<QRgb> PortalScreenAccess::pickColour(bool *cancelled)
+{
+    return pickColourByPortal(cancelled);
 }
 
 bool PortalScreenAccess::showAsBackground(QWidget *window, const CapturedScreen &screen)

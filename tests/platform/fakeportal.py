@@ -8,8 +8,8 @@
 #   not; slow: the same six seconds after the call, as after a permission dialog; denied:
 #   2, with the permission store holding GNOME's "no" for programs outside a sandbox.
 # It also stands for the permission store (the screenshot entry only in the denied mode)
-# and for PickColor, which picks 50% red, 20% green and full blue, and answers 1 in the
-# cancel mode and nothing in the silent one.
+# and for PickColor, which only the denied, fail and cancel modes offer: it picks 50% red,
+# 20% green and full blue, and answers 1 in the cancel mode.
 # Every Response goes to the calling connection only, and but for the late one before the
 # call's reply, the earliest a portal can send it. Prints "ready" once it owns the name,
 # "closed PATH" when a request is closed and "sent PATH" once a late Response is out.
@@ -71,10 +71,12 @@ class Portal(dbus.service.Object):
     def PickColor(self, parent, options, sender):
         path = "/org/freedesktop/portal/desktop/request/%s/%s" % (
             sender[1:].replace(".", "_"), options["handle_token"])
+        if mode not in ("denied", "fail", "cancel"):
+            raise dbus.exceptions.DBusException("no colour picker here")
         requests.append(Request(bus, path))
         if mode == "cancel":
             respond(path, sender, 1)
-        elif mode != "silent":
+        else:
             colour = dbus.Struct((0.5, 0.2, 1.0), signature="ddd")
             respond(path, sender, 0, dbus.Dictionary({"color": colour}, signature="sv"))
         return dbus.ObjectPath(path)
