@@ -4,7 +4,6 @@
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/screen/waylandsession.h"
-#include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "tools/form3.h"
@@ -192,8 +191,8 @@ private Q_SLOTS:
     void cleanup();
 
     // KDE without ~/Pictures, where its portal saves every shot: it answers a Screenshot
-    // with a failure.
-    void aRefusedShotIsToldAndTheMainWindowReturns();
+    // with a failure, and the desktop's own picker takes the pixel instead.
+    void aFailedShotFallsBackToTheDesktopsPicker();
     // GNOME, the permission granted: the frozen image never holds the main window, which
     // the compositor still showed a moment after it was hidden.
     void aPickWithoutMovingTakesTheDesktopNeverTheMainWindow();
@@ -240,40 +239,30 @@ void TestDropperDesktops::cleanup()
     form.reset();
 }
 
-void TestDropperDesktops::aRefusedShotIsToldAndTheMainWindowReturns()
+void TestDropperDesktops::aFailedShotFallsBackToTheDesktopsPicker()
 {
-    const PanelState before = PanelState::of(*form);
-    // The real message box, answered as a user answers it. It is looked for from a
-    // timer, not from inside the click: the dropper runs the event loop while it waits
-    // for the portal.
-    QString title, text;
-    bool formHiddenMeanwhile = true;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.stop();
-        title = box->windowTitle();
-        text = box->text();
-        formHiddenMeanwhile = !form->isVisible();
-        box->accept();
-    });
-    answer.start(20);
+    // No message box: the failure is no refusal, and the picker still gives the pixel.
+    const BoxAnswerer box;
+    // The user clicks pixel (410,357) of the gradient in KWin's picker, once it is there
+    // (again, should the first click come before it).
+    const std::unique_ptr<QProcess> click =
+        startDesk({QStringLiteral("input"), QStringLiteral("click"), QStringLiteral("410"),
+                   QStringLiteral("357"), QStringLiteral("sleep"), QStringLiteral("1.5"),
+                   QStringLiteral("click"), QStringLiteral("410"), QStringLiteral("357")},
+                  1.5);
+    QVERIFY(click);
     QTest::mouseClick(form->Command6, Qt::LeftButton);
-    QCOMPARE(title, QStringLiteral("pigmora"));
-    QCOMPARE(text, QStringLiteral("画面を読み取れません"));
-    // The main window is back before the box shows, and nothing was picked.
-    QVERIFY(!formHiddenMeanwhile);
+    // The main window is back at once, while the picker runs.
     QVERIFY(form->isVisible());
-    QVERIFY(!openDropper());
+    QTRY_COMPARE_WITH_TIMEOUT(form->Text2->text(), QStringLiteral("285080"), 20000);
+    QTRY_VERIFY(!openDropper());
+    QCOMPARE(box.told, QStringList());
     // No window of the overlay that was made while the portal was asked is left.
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        QVERIFY2(!qobject_cast<tools::Form3 *>(w) && !qobject_cast<tools::FrozenScreen *>(w) &&
-                     !qobject_cast<tools::LoupeWindow *>(w),
+        QVERIFY2(!qobject_cast<tools::FrozenScreen *>(w) && !qobject_cast<tools::LoupeWindow *>(w),
                  qPrintable(w->objectName()));
     }
-    QCOMPARE(PanelState::of(*form), before);
+    QVERIFY(click->waitForFinished(20000));
 }
 
 std::optional<QPoint> TestDropperDesktops::mainWindowOnScreen()
