@@ -99,7 +99,8 @@ QByteArray screenshotPermission()
 }
 
 // desk.py with these arguments, started after `afterSeconds` and left to run: it answers
-// what the dropper is waiting for.
+// what the dropper is waiting for. Its end is waited for with the event loop running: the
+// compositor's input it sends may wait for this program's windows.
 std::unique_ptr<QProcess> startDesk(const QStringList &arguments, double afterSeconds = 0)
 {
     auto process = std::make_unique<QProcess>();
@@ -262,7 +263,7 @@ void TestDropperDesktops::aFailedShotFallsBackToTheDesktopsPicker()
         QVERIFY2(!qobject_cast<tools::FrozenScreen *>(w) && !qobject_cast<tools::LoupeWindow *>(w),
                  qPrintable(w->objectName()));
     }
-    QVERIFY(click->waitForFinished(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(click->state(), QProcess::NotRunning, 20000);
 }
 
 std::optional<QPoint> TestDropperDesktops::mainWindowOnScreen()
@@ -354,7 +355,7 @@ void TestDropperDesktops::escapeDuringThePermissionDialogGivesUpAndLeavesNoFile(
     QVERIFY(!openDropper());
     QVERIFY(form->isVisible());
     QCOMPARE(box.told, QStringList());
-    QVERIFY(answer->waitForFinished(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(answer->state(), QProcess::NotRunning, 30000);
     QCOMPARE(answer->exitCode(), 0);
     QCOMPARE(screenshotPermission(), QByteArrayLiteral("yes"));
     // The shot comes all the same, to nobody waiting; its file goes.
@@ -379,7 +380,7 @@ void TestDropperDesktops::aLateAllowGivesThePickAndLeavesNoFile()
     QTest::mouseClick(form->Command6, Qt::LeftButton);
     QCOMPARE(box.told, QStringList());
     QVERIFY(openDropper() && openDropper()->isVisible());
-    QVERIFY(answer->waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(answer->state(), QProcess::NotRunning, 10000);
     QCOMPARE(answer->exitCode(), 0);
     QCOMPARE(screenshotPermission(), QByteArrayLiteral("yes"));
     // Pixel (437,371) of the gradient.
@@ -428,7 +429,7 @@ void TestDropperDesktops::aDenyIsToldAndTheDesktopsPickerTakesThePixel()
     QTRY_VERIFY(!openDropper());
     QCOMPARE(told.size(), 1);
     QVERIFY(click);
-    QVERIFY(click->waitForFinished(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(click->state(), QProcess::NotRunning, 20000);
 }
 
 PIGMORA_TEST_MAIN(TestDropperDesktops)
