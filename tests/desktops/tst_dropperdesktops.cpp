@@ -112,9 +112,10 @@ std::unique_ptr<QProcess> startDesk(const QStringList &arguments, double afterSe
     return process->waitForStarted(10000) ? std::move(process) : nullptr;
 }
 
-// Where GNOME's portal saves its shots (~/Pictures, or else the home folder), and where
-// any program leaves a file for a moment.
-const QStringList ShotFolders{QDir::homePath(), QStringLiteral("/tmp")};
+// Where GNOME's portal saves its shots (~/Pictures, or else the home folder), and the
+// session's runtime folder. Both are this session's own: the session's user runs other
+// sessions' programs too, which leave files in /tmp.
+const QStringList ShotFolders{QDir::homePath(), qEnvironmentVariable("XDG_RUNTIME_DIR")};
 
 // The PNG files of this user in ShotFolders, with their times.
 QHash<QString, QDateTime> shotFiles()
