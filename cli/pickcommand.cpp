@@ -69,18 +69,21 @@ int runPick(int &argc, char **argv, const Command &command)
     // its windows first.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    tools::Form3 *form3 = tools::Form3::StartAlone();
-    if (!form3) {
-        complain(tools::Form3::tr("画面を読み取れません"));
-        return 2;
-    }
+    // Told why the screens cannot be frozen (and, for a refusal, how to allow them again).
+    bool told = false;
+    tools::Form3 *form3 = tools::Form3::StartAlone([&told](const QString &message) {
+        complain(message);
+        told = true;
+    });
+    if (!form3)
+        return told ? 2 : 1;
     std::optional<QString> picked;
     QObject::connect(form3, &tools::Form3::picked, &app,
                      [&picked](const QString &code) { picked = code; });
     QObject::connect(form3, &platform::Form::Unloaded, &app, &QCoreApplication::quit);
     QApplication::exec();
     if (!picked)
-        return 1;
+        return told ? 2 : 1;
 
     const QString text = formatted(colourOfCode(*picked), command.format);
     write(stdout, text + QLatin1Char('\n'));

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -45,6 +46,9 @@ Form3::Form3(panel::Form1 *form1, platform::ScreenShot screens)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    // The desktop's picker's stand-in: no windows of its own.
+    if (m_screens.isEmpty())
+        return;
 
     const QList<QScreen *> screensNow = QGuiApplication::screens();
     m_home = int(screensNow.indexOf(QGuiApplication::primaryScreen()));
@@ -150,32 +154,97 @@ void Form3::coverScreensFullScreen()
 
 Form3 *Form3::Start(panel::Form1 &form1)
 {
+    return Start(form1, platform::ScreenAccess::forSession());
+}
+
+Form3 *Form3::Start(panel::Form1 &form1, platform::ScreenAccess &access)
+{
     // The main window goes first, so that the frozen screens show what lies under it:
     // the capture waits until the window manager has taken its frame away and a
     // compositor has repainted where it was. The overlay is not mapped yet, and so is
     // not in the image either.
-    platform::ScreenAccess::forSession().hideFromScreen(&form1, [&form1] { form1.Hide(); });
-    Form3 *form3 = open(&form1);
-    if (!form3) {
-        form1.Show();
+    access.hideFromScreen(&form1, [&form1] { form1.Hide(); });
+    if (Form3 *form3 = open(&form1, access))
+        return form3;
+    form1.Show();
+    return withoutScreens(&form1, access,
+                          [&form1](const QString &message) { platform::MsgBox(message, &form1); });
+}
+
+Form3 *Form3::StartAlone(const Tell &tell)
+{
+    return StartAlone(platform::ScreenAccess::forSession(), tell);
+}
+
+Form3 *Form3::StartAlone(platform::ScreenAccess &access, const Tell &tell)
+{
+    if (Form3 *form3 = open(nullptr, access))
+        return form3;
+    return withoutScreens(nullptr, access, tell);
+}
+
+QString Form3::refusalText()
+{
+    return tr("デスクトップがこのプログラムにスクリーンショットを許していません"
+              "（スクリーンショットを許可するかの問いに「拒否」が選ばれました）。"
+              "色はデスクトップの色の選択で取ります。\n\n"
+              "GNOME の設定の「アプリケーション」にある「スクリーンショット」のスイッチは Flatpak "
+              "のアプリだけのもので、"
+              "このプログラムの許可はそこにありません。許可し直すには、端末で次を実行してから"
+              "もう一度スポイトを押し、出てくる問いに「許可」と答えてください:\n"
+              "gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
+              "--object-path /org/freedesktop/impl/portal/PermissionStore "
+              "--method org.freedesktop.impl.portal.PermissionStore.DeletePermission "
+              "screenshot screenshot ''");
+}
+
+Form3 *Form3::withoutScreens(panel::Form1 *form1, platform::ScreenAccess &access, const Tell &tell)
+{
+    using Failure = platform::ScreenAccess::Failure;
+    const Failure failure = access.lastFailure();
+    // The user gave the wait up: nothing more is asked or said.
+    if (failure == Failure::Cancelled)
+        return nullptr;
+    const bool refused = failure == Failure::Refused;
+    // Said before the desktop's picker takes the screen, so that the user knows why it
+    // shows no loupe.
+    if (refused)
+        tell(refusalText());
+    if (!access.capabilities().testFlag(platform::ScreenAccess::Capability::PicksColour)) {
         // Shown instead of the overlay when the window system gives no screen image.
-        platform::MsgBox(tr("画面を読み取れません"), &form1);
+        if (!refused)
+            tell(tr("画面を読み取れません"));
+        return nullptr;
     }
+    auto *form3 = new Form3(form1, {});
+    form3->setAttribute(Qt::WA_DeleteOnClose);
+    form3->Load();
+    // From the event loop, so that whoever started the dropper hears of the pick.
+    QTimer::singleShot(0, form3, [form3, &access, tell, refused] {
+        form3->pickWithDesktopPicker(access, refused ? Tell() : tell);
+    });
     return form3;
 }
 
-Form3 *Form3::StartAlone()
+void Form3::pickWithDesktopPicker(platform::ScreenAccess &access, const Tell &tell)
 {
-    return open(nullptr);
+    bool cancelled = false;
+    if (const std::optional<QRgb> rgb = access.pickColour(&cancelled)) {
+        Q_EMIT picked(codeFromBbggrr(
+            bbggrrOf(platform::rgbToColourValue(qRed(*rgb), qGreen(*rgb), qBlue(*rgb)))));
+    } else if (!cancelled && tell) {
+        tell(tr("画面を読み取れません"));
+    }
+    leave();
 }
 
-Form3 *Form3::open(panel::Form1 *form1)
+Form3 *Form3::open(panel::Form1 *form1, platform::ScreenAccess &access)
 {
     // Where another program takes the shot (the desktop portal), the overlay and its
     // windows are made while it does: once the shot is there, they only take its images.
     std::unique_ptr<Form3> prepared;
     std::optional<platform::ScreenShot> screens =
-        platform::ScreenAccess::forSession().frozenScreens([&] { prepared.reset(prepare(form1)); });
+        access.frozenScreens([&] { prepared.reset(prepare(form1)); });
     if (!screens)
         return nullptr;
     Form3 *form3 = prepared && prepared->takeScreens(*screens) ? prepared.release() : nullptr;

@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QPoint>
+#include <QString>
+#include <functional>
 
 #include <memory>
 
@@ -14,6 +16,10 @@ class KeyboardHolder;
 
 namespace panel {
 class Form1;
+}
+
+namespace platform {
+class ScreenAccess;
 }
 
 namespace tools {
@@ -35,13 +41,24 @@ public:
     Form3(panel::Form1 *form1, platform::ScreenShot screens);
     ~Form3() override;
 
+    using Tell = std::function<void(const QString &message)>;
+
     // The dropper button: hides the main window, freezes the screens and shows the
-    // overlay over them; tells the user when the screens cannot be read, and then gives
-    // no overlay.
+    // overlay over them. Where the screens cannot be frozen, the main window comes back
+    // and a message box tells why (unless the user gave the wait up); where the desktop
+    // has a picker of its own, a Form3 with no overlay then lets it take the pixel, from
+    // the event loop, and reports it as picked() all the same. Null when nothing more
+    // comes. `access` is the session's way of reading the screen.
     static Form3 *Start(panel::Form1 &form1);
-    // The dropper with no main window: freezes the screens and shows the overlay over
-    // them. Null, with nothing shown, when the screens cannot be read.
-    static Form3 *StartAlone();
+    static Form3 *Start(panel::Form1 &form1, platform::ScreenAccess &access);
+    // The dropper with no main window, the same; why the screens cannot be frozen goes to
+    // `tell`.
+    static Form3 *StartAlone(const Tell &tell);
+    static Form3 *StartAlone(platform::ScreenAccess &access, const Tell &tell);
+
+    // The message for a desktop that refuses this program screenshots: what the user
+    // chose, and how to allow them again.
+    static QString refusalText();
 
     // One view per screen, in the order of the screen shot. The primary screen's view
     // fills Form3 itself; the others are windows of their own on their screens.
@@ -82,7 +99,13 @@ private:
     // shows nothing until it takes a shot of them.
     static Form3 *prepare(panel::Form1 *form1);
     // Freezes the screens and shows the overlay over them; null when they cannot be read.
-    static Form3 *open(panel::Form1 *form1);
+    static Form3 *open(panel::Form1 *form1, platform::ScreenAccess &access);
+    // Where open() gave nothing: tells why, and where the desktop has a picker of its own,
+    // a Form3 with no overlay that runs it.
+    static Form3 *withoutScreens(panel::Form1 *form1, platform::ScreenAccess &access,
+                                 const Tell &tell);
+    // The desktop's picker takes the pixel; then the dropper leaves.
+    void pickWithDesktopPicker(platform::ScreenAccess &access, const Tell &tell);
     // The shot's images into an overlay made by prepare(); false, with the overlay to be
     // thrown away, where the screens changed meanwhile.
     bool takeScreens(const platform::ScreenShot &screens);

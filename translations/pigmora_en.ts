@@ -636,6 +636,16 @@ See pigmora --help
         <source>画面を読み取れません</source>
         <translation>The screen cannot be read</translation>
     </message>
+    <message>
+        <source>デスクトップがこのプログラムにスクリーンショットを許していません（スクリーンショットを許可するかの問いに「拒否」が選ばれました）。色はデスクトップの色の選択で取ります。
+
+GNOME の設定の「アプリケーション」にある「スクリーンショット」のスイッチは Flatpak のアプリだけのもので、このプログラムの許可はそこにありません。許可し直すには、端末で次を実行してからもう一度スポイトを押し、出てくる問いに「許可」と答えてください:
+gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore --object-path /org/freedesktop/impl/portal/PermissionStore --method org.freedesktop.impl.portal.PermissionStore.DeletePermission screenshot screenshot &apos;&apos;</source>
+        <translation>The desktop does not allow this program to take screenshots (“Deny” was chosen when it asked whether applications may take screenshots). The colour is taken with the desktop’s own colour picker instead.
+
+The “Screenshots” switch of an app in GNOME’s Settings (Applications) is for Flatpak apps only; this program’s permission is not there. To allow it again, run the following in a terminal, press the dropper again and answer “Allow” to the question that appears:
+gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore --object-path /org/freedesktop/impl/portal/PermissionStore --method org.freedesktop.impl.portal.PermissionStore.DeletePermission screenshot screenshot &apos;&apos;</translation>
+    </message>
 </context>
 <context>
     <name>tools::LoupeWindow</name>

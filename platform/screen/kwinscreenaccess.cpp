@@ -5,6 +5,14 @@
 
 namespace platform {
 
+namespace {
+
+// KWin asks the user nothing and answers in a tenth of a second; one that hangs must not
+// leave the user without a window for long.
+constexpr std::chrono::milliseconds KWinScreenshotTimeout{5000};
+
+} // namespace
+
 KWinScreenAccess::KWinScreenAccess(std::unique_ptr<ScreenAccess> portal)
     : m_portal(std::move(portal))
 {
@@ -25,7 +33,7 @@ void KWinScreenAccess::hideFromScreen(QWidget *window, const std::function<void(
 std::optional<ScreenShot> KWinScreenAccess::frozenScreens(const std::function<void()> &whileWaiting)
 {
     if (!m_askKWin)
-        return m_portal->frozenScreens(whileWaiting);
+        return portalScreens(whileWaiting);
     // The caller's work runs once, with whichever shot is taken first.
     bool waited = false;
     const auto waitOnce = [&] {
@@ -37,7 +45,7 @@ std::optional<ScreenShot> KWinScreenAccess::frozenScreens(const std::function<vo
     std::optional<ScreenShot> shot = captureScreensOfDesktop(
         [&](const DesktopLayout &layout, const std::function<void()> &waiting,
             const std::function<QImage *(QSize)> &into) -> std::optional<QImage> {
-            KWinShot taken = kwinDesktopShot(layout, PortalScreenshotTimeout, waiting, into);
+            KWinShot taken = kwinDesktopShot(layout, KWinScreenshotTimeout, waiting, into);
             outcome = taken.outcome;
             if (taken.always)
                 m_askKWin = false;
@@ -46,9 +54,23 @@ std::optional<ScreenShot> KWinScreenAccess::frozenScreens(const std::function<vo
             return std::move(taken.desktop);
         },
         waitOnce);
-    if (shot || outcome != KWinShot::Outcome::Refused)
+    if (shot || outcome != KWinShot::Outcome::Refused) {
+        m_failure = Failure::Unreadable;
         return shot;
-    return m_portal->frozenScreens(waited ? std::function<void()>() : whileWaiting);
+    }
+    return portalScreens(waited ? std::function<void()>() : whileWaiting);
+}
+
+std::optional<ScreenShot> KWinScreenAccess::portalScreens(const std::function<void()> &whileWaiting)
+{
+    std::optional<ScreenShot> shot = m_portal->frozenScreens(whileWaiting);
+    m_failure = m_portal->lastFailure();
+    return shot;
+}
+
+std::optional<QRgb> KWinScreenAccess::pickColour(bool *cancelled)
+{
+    return m_portal->pickColour(cancelled);
 }
 
 bool KWinScreenAccess::showAsBackground(QWidget *window, const CapturedScreen &screen)

@@ -21,13 +21,20 @@ public:
     std::optional<ScreenShot> frozenScreens(const std::function<void()> &whileWaiting) override;
     bool showAsBackground(QWidget *window, const CapturedScreen &screen) override;
     bool showImageAsBackground(QWidget *window, const QImage &image) override;
+    Failure lastFailure() const override { return m_failure; }
+    // The portal's picker: KWin's own is offered through it.
+    std::optional<QRgb> pickColour(bool *cancelled) override;
 
     // Whether KWin is still asked first.
     bool asksKWin() const { return m_askKWin; }
 
 private:
+    // The portal's shot, and why it gave none.
+    std::optional<ScreenShot> portalScreens(const std::function<void()> &whileWaiting);
+
     std::unique_ptr<ScreenAccess> m_portal;
     bool m_askKWin = true;
+    Failure m_failure = Failure::Unreadable;
 };
 
 } // namespace platform

@@ -7,8 +7,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 namespace platform {
@@ -27,6 +29,64 @@ QString newToken()
     return QStringLiteral("pigmora_%1")
         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
+
+// While a request waits, what the user does to this program's windows does nothing, but
+// for Esc and closing a window, which give the wait up: the portal may be showing a dialog
+// of its own (GNOME asks whether programs may take screenshots, and waits 25 s for the
+// user), and the user may not want to wait.
+class WaitInput : public QObject
+{
+public:
+    explicit WaitInput(QEventLoop &loop) : m_loop(loop) { qApp->installEventFilter(this); }
+    ~WaitInput() override { qApp->removeEventFilter(this); }
+    bool escaped() const { return m_escaped; }
+
+protected:
+    bool eventFilter(QObject *target, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                escape();
+            return true;
+        case QEvent::Close:
+            // The window system's close of a window, which reaches its QWindow first: the
+            // window stays, only the wait goes.
+            if (qobject_cast<QWindow *>(target)) {
+                event->ignore();
+                escape();
+                return true;
+            }
+            return false;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void escape()
+    {
+        m_escaped = true;
+        m_loop.quit();
+    }
+
+    QEventLoop &m_loop;
+    bool m_escaped = false;
+};
 
 } // namespace
 
@@ -166,12 +226,18 @@ PortalRequest::call(const QString &interface, const QString &method, QVariantLis
     // The answer, should it come meanwhile, waits in the event queue for the loop.
     if (whileWaiting)
         whileWaiting();
-    if (!request->m_answer && !request->m_failed)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    bool escaped = false;
+    if (!request->m_answer && !request->m_failed) {
+        const WaitInput input(loop);
+        loop.exec();
+        escaped = input.escaped();
+    }
 
     if (request->m_answer)
         return request->m_answer;
     request.release()->giveUp(lateAnswer);
+    if (escaped)
+        return Answer{1, {}, true};
     return std::nullopt;
 }
 

@@ -28,13 +28,18 @@ public:
         // 0 done, 1 cancelled by the user, 2 failed.
         uint response = 2;
         QVariantMap results;
+        // The user gave the wait up (the response is then 1): a 1 from the portal itself
+        // may be no choice of the user's.
+        bool escaped = false;
     };
     using LateAnswer = std::function<void(const Answer &)>;
 
     // Calls `method` of `interface` on the portal with `arguments` and then `options`
-    // (a fresh handle_token added), and waits at most `timeout` for the Response, taking
-    // no user input meanwhile. Nothing when there is no session bus, no portal answers
-    // the call, or no Response comes in time; the request is then closed.
+    // (a fresh handle_token added), and waits at most `timeout` for the Response. The user
+    // input that reaches this program's windows meanwhile is dropped, but for Esc and the
+    // close of a window, which give the wait up: the answer is then 1, escaped, and the
+    // request is closed. Nothing when there is no session bus, no portal answers the call, or no
+    // Response comes in time; the request is then closed.
     // `whileWaiting` runs once the call has gone out, before the wait: work that need not
     // wait for the answer is done while the portal works on it.
     // `lateAnswer` gets a Response that comes after the wait was given up (within

@@ -8,6 +8,10 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusReply>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
@@ -92,7 +96,8 @@ std::optional<QImage> readImage(const PortalFile &file, const DesktopLayout &lay
 
 std::optional<QString> portalScreenshotUri(const DesktopLayout &layout,
                                            std::chrono::milliseconds timeout,
-                                           const std::function<void()> &whileWaiting)
+                                           const std::function<void()> &whileWaiting,
+                                           PortalShotFailure *failure = nullptr)
 {
     const std::optional<PortalRequest::Answer> answer = PortalRequest::call(
         QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
@@ -102,12 +107,37 @@ std::optional<QString> portalScreenshotUri(const DesktopLayout &layout,
             if (late.response == 0)
                 readPortalScreenshot(late.results.value(QStringLiteral("uri")).toString(), layout);
         });
-    if (!answer || answer->response != 0)
+    if (!answer || answer->response != 0) {
+        if (failure) {
+            // A 2 alone says nothing of why: the store tells a refusal from a failure. A 1
+            // from the portal itself is no choice of the user's for a shot that asks
+            // nothing: KDE's answers so where it cannot save the shot.
+            *failure = answer && answer->escaped ? PortalShotFailure::Cancelled
+                       : answer && answer->response == 2 && screenshotsRefusedByStore()
+                           ? PortalShotFailure::Refused
+                           : PortalShotFailure::Failed;
+        }
         return std::nullopt;
+    }
     return answer->results.value(QStringLiteral("uri")).toString();
 }
 
 } // namespace
+
+bool screenshotsRefusedByStore()
+{
+    QDBusMessage lookup = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), QStringLiteral("Lookup"));
+    lookup.setArguments({QStringLiteral("screenshot"), QStringLiteral("screenshot")});
+    // Its answer's first half: the permissions, by application id.
+    qDBusRegisterMetaType<QMap<QString, QStringList>>();
+    // The store answers at once; one that does not is no evidence of a refusal.
+    const QDBusReply<QMap<QString, QStringList>> reply =
+        QDBusConnection::sessionBus().call(lookup, QDBus::Block, 1000);
+    return reply.isValid() && reply.value().value(QString()) == QStringList{QStringLiteral("no")};
+}
 
 DesktopLayout screensLayout()
 {
@@ -204,13 +234,16 @@ std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
     return shot;
 }
 
-std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting)
+std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting,
+                                                 PortalShotFailure *failure)
 {
+    if (failure)
+        *failure = PortalShotFailure::Failed;
     return captureScreensOfDesktop(
-        [](const DesktopLayout &layout, const std::function<void()> &waiting,
-           const std::function<QImage *(QSize)> &into) -> std::optional<QImage> {
+        [failure](const DesktopLayout &layout, const std::function<void()> &waiting,
+                  const std::function<QImage *(QSize)> &into) -> std::optional<QImage> {
             const std::optional<QString> uri =
-                portalScreenshotUri(layout, PortalScreenshotTimeout, waiting);
+                portalScreenshotUri(layout, PortalScreenshotTimeout, waiting, failure);
             return uri ? readPortalScreenshot(*uri, layout, into) : std::nullopt;
         },
         whileWaiting);

@@ -13,9 +13,27 @@
 namespace platform {
 
 // How long the dropper waits for the desktop portal's screenshot before it tells the
-// user that the screen cannot be read. The portal answers in a tenth of a second; a
-// portal that hangs must not leave the user without a window for longer than this.
-inline constexpr std::chrono::milliseconds PortalScreenshotTimeout{5000};
+// user that the screen cannot be read. The portal answers in a tenth of a second, but
+// the first time a program asks, GNOME's asks the user whether it may, and waits 25 s
+// for the answer (the time xdg-desktop-portal gives its own call to the dialog): a
+// little longer than that, with Esc to give up meanwhile.
+inline constexpr std::chrono::milliseconds PortalScreenshotTimeout{30000};
+
+// Why the portal gave no screenshot.
+enum class PortalShotFailure
+{
+    // The user gave up waiting, with Esc.
+    Cancelled,
+    // The desktop refuses this program screenshots: the user said no once (GNOME keeps
+    // that in its permission store, and answers every later request at once with 2).
+    Refused,
+    // Anything else: no portal, no answer in time, a file that cannot be read.
+    Failed,
+};
+
+// Whether the desktop's permission store holds a "no" to screenshots for programs that
+// are not sandboxed (application id ""), as GNOME's portal stores it.
+bool screenshotsRefusedByStore();
 
 // The screens an image of the whole desktop shows (see screenPartsOfDesktopImage()).
 struct DesktopLayout
@@ -57,7 +75,9 @@ std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
 
 // Every screen, cut from the portal's image of the desktop. The screens' native origins
 // are their places in that image; on Xwayland the X server keeps a copy of it.
-// `whileWaiting` runs while the portal takes the shot.
-std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting = {});
+// `whileWaiting` runs while the portal takes the shot. Where there is no shot, `failure`
+// (unless null) says why.
+std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting = {},
+                                                 PortalShotFailure *failure = nullptr);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/screen/framewitness.h"
 #include "platform/screen/hiddenwindow.h"
+#include "platform/screen/portalcolourpick.h"
 #include "platform/screen/portalscreen.h"
 #include "platform/screen/x11screen.h"
 
@@ -29,7 +30,7 @@ PortalScreenAccess::~PortalScreenAccess() = default;
 
 ScreenAccess::Capabilities PortalScreenAccess::capabilities() const
 {
-    Capabilities can = Capability::FrozenImage;
+    Capabilities can = Capability::FrozenImage | Capability::PicksColour;
     // On Xwayland the X server tells the pointer's place as a window shows.
     if (m_painter)
         can |= m_painter->capabilities() &
@@ -40,7 +41,7 @@ ScreenAccess::Capabilities PortalScreenAccess::capabilities() const
 void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<void()> &hide)
 {
     const std::uintptr_t x11Window = m_painter ? window->internalWinId() : 0;
-    // How the window looks, and where where the X server tells it, to tell it in a shot
+    // How the window looks, and where it lies where the X server tells that, to tell it in a shot
     // that still shows it.
     m_hidden.reset();
     if (x11Window) {
@@ -66,14 +67,25 @@ std::optional<ScreenShot>
 PortalScreenAccess::frozenScreens(const std::function<void()> &whileWaiting)
 {
     std::optional<HiddenWindow> hidden = std::exchange(m_hidden, std::nullopt);
-    std::optional<ScreenShot> shot = captureScreensByPortal(whileWaiting);
+    PortalShotFailure failure = PortalShotFailure::Failed;
+    std::optional<ScreenShot> shot = captureScreensByPortal(whileWaiting, &failure);
     // A compositor that had not drawn a frame without the window yet by the time it shot
     // (GNOME's, under load) shows it still: the next shot, a round trip later, follows a
     // frame drawn meanwhile.
     for (int again = 0;
          again < ShotsWhileTheWindowShows && shot && hidden && hidden->showsIn(*shot); ++again)
-        shot = captureScreensByPortal();
+        shot = captureScreensByPortal({}, &failure);
+    if (!shot) {
+        m_failure = failure == PortalShotFailure::Cancelled ? Failure::Cancelled
+                    : failure == PortalShotFailure::Refused ? Failure::Refused
+                                                            : Failure::Unreadable;
+    }
     return shot;
+}
+
+std::optional<QRgb> PortalScreenAccess::pickColour(bool *cancelled)
+{
+    return pickColourByPortal(cancelled);
 }
 
 bool PortalScreenAccess::showAsBackground(QWidget *window, const CapturedScreen &screen)

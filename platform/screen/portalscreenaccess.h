@@ -25,11 +25,15 @@ public:
     std::optional<ScreenShot> frozenScreens(const std::function<void()> &whileWaiting) override;
     bool showAsBackground(QWidget *window, const CapturedScreen &screen) override;
     bool showImageAsBackground(QWidget *window, const QImage &image) override;
+    Failure lastFailure() const override { return m_failure; }
+    // The portal's PickColor.
+    std::optional<QRgb> pickColour(bool *cancelled) override;
 
 private:
     std::unique_ptr<ScreenAccess> m_painter;
     // The window hidden for the next shot, as it looked.
     std::optional<HiddenWindow> m_hidden;
+    Failure m_failure = Failure::Unreadable;
 };
 
 } // namespace platform

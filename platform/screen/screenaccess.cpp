@@ -39,6 +39,18 @@ bool ScreenAccess::moveNativePointer(QPoint)
     return false;
 }
 
+ScreenAccess::Failure ScreenAccess::lastFailure() const
+{
+    return Failure::Unreadable;
+}
+
+std::optional<QRgb> ScreenAccess::pickColour(bool *cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    return std::nullopt;
+}
+
 ScreenAccess::Way ScreenAccess::wayFor(QStringView platformName, bool xwayland, bool kwin)
 {
     // "wayland", and "wayland-egl" or "wayland-xcomposite-..." where those are asked for.

@@ -5,6 +5,7 @@
 #include <QFlags>
 #include <QImage>
 #include <QPoint>
+#include <QRgb>
 #include <QStringView>
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@ public:
         // from the compositor's enter event, and QCursor::pos() until then is the last
         // place the pointer was seen on any of this program's windows.
         KnowsPointerAtOnce = 0x20,
+        // pickColour() lets the desktop's own picker take a pixel, with no frozen image.
+        PicksColour = 0x40,
     };
     Q_DECLARE_FLAGS(Capabilities, Capability)
 
@@ -77,6 +80,22 @@ public:
     // only then: the caller's work in it overlaps the shot.
     virtual std::optional<ScreenShot>
     frozenScreens(const std::function<void()> &whileWaiting = {}) = 0;
+
+    // Why the last frozenScreens() gave nothing.
+    enum class Failure
+    {
+        // The screens cannot be read.
+        Unreadable,
+        // The user gave up waiting for them (Esc).
+        Cancelled,
+        // The desktop refuses this program screenshots: the user said so.
+        Refused,
+    };
+    virtual Failure lastFailure() const;
+
+    // A pixel the user chooses with the desktop's own picker, where PicksColour. Nothing
+    // when the user cancels (`cancelled`, unless null, is then set) or the picker fails.
+    virtual std::optional<QRgb> pickColour(bool *cancelled);
 
     // Places and sizes a window over a captured screen in the window system's device
     // pixels, exactly: logical sizes of a scaled screen round away its last device row or

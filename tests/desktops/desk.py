@@ -15,6 +15,7 @@
   desk.py permission                   GNOME: the stored screenshot permission of host programs
   desk.py answer allow|deny            GNOME: waits for the dialog that asks for that permission
                                        and answers it from the keyboard
+  desk.py forget                       GNOME: removes that permission, so that the dialog asks
   desk.py hide-overview                GNOME: leaves the overview the shell starts in
   desk.py kwin DISPLAY XAUTHORITY KWIN ARGS...   (session.sh) execs KWin on that X display
 """
@@ -290,6 +291,17 @@ def permission(args):
     return 0
 
 
+def forget(args):
+    store = dbus.SessionBus().get_object("org.freedesktop.impl.portal.PermissionStore",
+                                         "/org/freedesktop/impl/portal/PermissionStore")
+    try:
+        store.DeletePermission("screenshot", "screenshot", "",
+                               dbus_interface="org.freedesktop.impl.portal.PermissionStore")
+    except dbus.DBusException:
+        pass  # nothing stored
+    return 0
+
+
 def answer(args):
     """GNOME asks "Allow Applications to Take Screenshots?" in a dialog in the middle of the
     1280x1024 screen, its Deny button focused: Return denies, Tab and Return allow."""
@@ -347,7 +359,7 @@ def kwin(args):
 
 
 COMMANDS = {"portal-shot": portal_shot, "shot": shot, "kwin-allows": kwin_allows, "pixel": pixel, "crop": crop, "find": find, "loupe": loupe,
-            "input": input_, "permission": permission, "answer": answer, "hide-overview": hide_overview, "kwin": kwin}
+            "input": input_, "permission": permission, "forget": forget, "answer": answer, "hide-overview": hide_overview, "kwin": kwin}
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:
         sys.exit(__doc__)

@@ -4,15 +4,22 @@
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/screen/waylandsession.h"
-#include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
 #include "tools/loupewindow.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using panel::Form1;
 
@@ -83,6 +91,97 @@ std::optional<QPoint> findIn(const QImage &image, const QImage &part)
     return found;
 }
 
+// What GNOME's portal does for a host program's Screenshot: "yes", "no", or "none"
+// (it asks).
+QByteArray screenshotPermission()
+{
+    return desk({QStringLiteral("permission")}).value_or(QByteArray()).trimmed();
+}
+
+// desk.py with these arguments, started after `afterSeconds` and left to run: it answers
+// what the dropper is waiting for. Its end is waited for with the event loop running: the
+// compositor's input it sends may wait for this program's windows.
+std::unique_ptr<QProcess> startDesk(const QStringList &arguments, double afterSeconds = 0)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QStringList shell{QStringLiteral("-c"),
+                            QStringLiteral("sleep \"$0\" && exec desk.py \"$@\""),
+                            QString::number(afterSeconds)};
+    process->start(QStringLiteral("sh"), shell + arguments);
+    return process->waitForStarted(10000) ? std::move(process) : nullptr;
+}
+
+// Where GNOME's portal saves its shots (~/Pictures, or else the home folder), and the
+// session's runtime folder. Both are this session's own: the session's user runs other
+// sessions' programs too, which leave files in /tmp.
+const QStringList ShotFolders{QDir::homePath(), qEnvironmentVariable("XDG_RUNTIME_DIR")};
+
+// The PNG files of this user in ShotFolders, with their times.
+QHash<QString, QDateTime> shotFiles()
+{
+    QHash<QString, QDateTime> found;
+    for (const QString &folder : ShotFolders) {
+        QDirIterator it(folder, {QStringLiteral("*.png")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo file(it.next());
+            if (file.ownerId() == ::getuid())
+                found.insert(file.filePath(), file.lastModified());
+        }
+    }
+    return found;
+}
+
+// The files of shotFiles() that are new or changed since `before`.
+QStringList shotFilesLeft(const QHash<QString, QDateTime> &before)
+{
+    QStringList left;
+    for (const auto &[path, time] : shotFiles().asKeyValueRange()) {
+        if (before.value(path) != time)
+            left.append(path);
+    }
+    return left;
+}
+
+// Counts the portal's answers to this program: they go to its connection only.
+class PortalAnswers : public QObject
+{
+    Q_OBJECT
+public:
+    PortalAnswers()
+    {
+        QDBusConnection::sessionBus().connect(
+            QStringLiteral("org.freedesktop.portal.Desktop"), QString(),
+            QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"), this,
+            SLOT(Response(QDBusMessage)));
+    }
+    int count = 0;
+
+public Q_SLOTS:
+    void Response(const QDBusMessage &) { ++count; }
+};
+
+// Takes the text of a message box that shows meanwhile, and answers it.
+class BoxAnswerer : public QObject
+{
+public:
+    BoxAnswerer()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told.append(shown->text());
+                shown->accept();
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList told;
+
+private:
+    QTimer m_timer;
+};
+
 } // namespace
 
 class TestDropperDesktops : public QObject
@@ -94,11 +193,19 @@ private Q_SLOTS:
     void cleanup();
 
     // KDE without ~/Pictures, where its portal saves every shot: it answers a Screenshot
-    // with a failure.
-    void aRefusedShotIsToldAndTheMainWindowReturns();
+    // with a failure, and the desktop's own picker takes the pixel instead.
+    void aFailedShotFallsBackToTheDesktopsPicker();
     // GNOME, the permission granted: the frozen image never holds the main window, which
     // the compositor still showed a moment after it was hidden.
     void aPickWithoutMovingTakesTheDesktopNeverTheMainWindow();
+    // GNOME with no permission stored, whose dialog asks whether programs may take
+    // screenshots (each case forgets what the one before stored). Esc while it shows gives
+    // the wait up at once, and the shot that a late Allow still brings leaves no file; an
+    // Allow long after the click still gives the pick, and leaves no file either; a Deny
+    // is told as such, and the desktop's own picker then takes the pixel.
+    void escapeDuringThePermissionDialogGivesUpAndLeavesNoFile();
+    void aLateAllowGivesThePickAndLeavesNoFile();
+    void aDenyIsToldAndTheDesktopsPickerTakesThePixel();
 
 private:
     // The main window's client area on the screen, found in an independent screenshot by
@@ -134,40 +241,30 @@ void TestDropperDesktops::cleanup()
     form.reset();
 }
 
-void TestDropperDesktops::aRefusedShotIsToldAndTheMainWindowReturns()
+void TestDropperDesktops::aFailedShotFallsBackToTheDesktopsPicker()
 {
-    const PanelState before = PanelState::of(*form);
-    // The real message box, answered as a user answers it. It is looked for from a
-    // timer, not from inside the click: the dropper runs the event loop while it waits
-    // for the portal.
-    QString title, text;
-    bool formHiddenMeanwhile = true;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.stop();
-        title = box->windowTitle();
-        text = box->text();
-        formHiddenMeanwhile = !form->isVisible();
-        box->accept();
-    });
-    answer.start(20);
+    // No message box: the failure is no refusal, and the picker still gives the pixel.
+    const BoxAnswerer box;
+    // The user clicks pixel (410,357) of the gradient in KWin's picker, once it is there
+    // (again, should the first click come before it).
+    const std::unique_ptr<QProcess> click =
+        startDesk({QStringLiteral("input"), QStringLiteral("click"), QStringLiteral("410"),
+                   QStringLiteral("357"), QStringLiteral("sleep"), QStringLiteral("1.5"),
+                   QStringLiteral("click"), QStringLiteral("410"), QStringLiteral("357")},
+                  1.5);
+    QVERIFY(click);
     QTest::mouseClick(form->Command6, Qt::LeftButton);
-    QCOMPARE(title, QStringLiteral("pigmora"));
-    QCOMPARE(text, QStringLiteral("画面を読み取れません"));
-    // The main window is back before the box shows, and nothing was picked.
-    QVERIFY(!formHiddenMeanwhile);
+    // The main window is back at once, while the picker runs.
     QVERIFY(form->isVisible());
-    QVERIFY(!openDropper());
+    QTRY_COMPARE_WITH_TIMEOUT(form->Text2->text(), QStringLiteral("285080"), 20000);
+    QTRY_VERIFY(!openDropper());
+    QCOMPARE(box.told, QStringList());
     // No window of the overlay that was made while the portal was asked is left.
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        QVERIFY2(!qobject_cast<tools::Form3 *>(w) && !qobject_cast<tools::FrozenScreen *>(w) &&
-                     !qobject_cast<tools::LoupeWindow *>(w),
+        QVERIFY2(!qobject_cast<tools::FrozenScreen *>(w) && !qobject_cast<tools::LoupeWindow *>(w),
                  qPrintable(w->objectName()));
     }
-    QCOMPARE(PanelState::of(*form), before);
+    QTRY_COMPARE_WITH_TIMEOUT(click->state(), QProcess::NotRunning, 20000);
 }
 
 std::optional<QPoint> TestDropperDesktops::mainWindowOnScreen()
@@ -232,6 +329,107 @@ void TestDropperDesktops::aPickWithoutMovingTakesTheDesktopNeverTheMainWindow()
         QTRY_VERIFY_WITH_TIMEOUT(!openDropper() && form->isVisible(), 20000);
         QCOMPARE(form->Text2->text(), QStringLiteral("3366CC"));
     }
+}
+
+void TestDropperDesktops::escapeDuringThePermissionDialogGivesUpAndLeavesNoFile()
+{
+    QVERIFY(desk({QStringLiteral("forget")}));
+    QCOMPARE(screenshotPermission(), QByteArrayLiteral("none"));
+    const QHash<QString, QDateTime> before = shotFiles();
+    const PortalAnswers answers;
+    // The user allows after the dropper gave up.
+    const std::unique_ptr<QProcess> answer =
+        startDesk({QStringLiteral("answer"), QStringLiteral("allow")}, 3);
+    QVERIFY(answer);
+    // GNOME's dialog holds the compositor's keyboard while it shows: the Esc that reaches
+    // this program goes to it here directly.
+    QTimer::singleShot(1500, form.get(), [this] {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &escape);
+    });
+    const BoxAnswerer box;
+    QTest::mouseClick(form->Command6, Qt::LeftButton);
+    // Given up before the dialog was answered: no overlay, no message, the main window
+    // back.
+    QCOMPARE(answer->state(), QProcess::Running);
+    QVERIFY(!openDropper());
+    QVERIFY(form->isVisible());
+    QCOMPARE(box.told, QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(answer->state(), QProcess::NotRunning, 30000);
+    QCOMPARE(answer->exitCode(), 0);
+    QCOMPARE(screenshotPermission(), QByteArrayLiteral("yes"));
+    // The shot comes all the same, to nobody waiting; its file goes.
+    QTRY_VERIFY_WITH_TIMEOUT(answers.count == 1, 10000);
+    QTest::qWait(100);
+    const QStringList left = shotFilesLeft(before);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    QVERIFY(!openDropper());
+}
+
+void TestDropperDesktops::aLateAllowGivesThePickAndLeavesNoFile()
+{
+    QVERIFY(desk({QStringLiteral("forget")}));
+    QCOMPARE(screenshotPermission(), QByteArrayLiteral("none"));
+    const QHash<QString, QDateTime> before = shotFiles();
+    // The user takes eight seconds to answer.
+    const std::unique_ptr<QProcess> answer =
+        startDesk({QStringLiteral("answer"), QStringLiteral("allow")}, 8);
+    QVERIFY(answer);
+    // A message instead of the overlay is answered, so that the test goes on to fail.
+    const BoxAnswerer box;
+    QTest::mouseClick(form->Command6, Qt::LeftButton);
+    QCOMPARE(box.told, QStringList());
+    QVERIFY(openDropper() && openDropper()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(answer->state(), QProcess::NotRunning, 10000);
+    QCOMPARE(answer->exitCode(), 0);
+    QCOMPARE(screenshotPermission(), QByteArrayLiteral("yes"));
+    // Pixel (437,371) of the gradient.
+    QVERIFY(desk({QStringLiteral("input"), QStringLiteral("click"), QStringLiteral("437"),
+                  QStringLiteral("371")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!openDropper() && form->isVisible(), 20000);
+    QCOMPARE(form->Text2->text(), QStringLiteral("948880"));
+    const QStringList left = shotFilesLeft(before);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+}
+
+void TestDropperDesktops::aDenyIsToldAndTheDesktopsPickerTakesThePixel()
+{
+    QVERIFY(desk({QStringLiteral("forget")}));
+    QCOMPARE(screenshotPermission(), QByteArrayLiteral("none"));
+    const std::unique_ptr<QProcess> answer =
+        startDesk({QStringLiteral("answer"), QStringLiteral("deny")});
+    QVERIFY(answer);
+    // The real message box, answered as a user answers it; then the user clicks pixel
+    // (410,357) of the gradient in the desktop's picker, once it is there (again, should
+    // the first click come before it).
+    QStringList told;
+    bool formShown = false;
+    std::unique_ptr<QProcess> click;
+    QTimer box;
+    connect(&box, &QTimer::timeout, this, [&] {
+        auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        told.append(shown->text());
+        formShown = form->isVisible();
+        shown->accept();
+        if (!click)
+            click =
+                startDesk({QStringLiteral("input"), QStringLiteral("click"), QStringLiteral("410"),
+                           QStringLiteral("357"), QStringLiteral("sleep"), QStringLiteral("1.5"),
+                           QStringLiteral("click"), QStringLiteral("410"), QStringLiteral("357")},
+                          1.5);
+    });
+    box.start(20);
+    QTest::mouseClick(form->Command6, Qt::LeftButton);
+    QCOMPARE(told, QStringList{tools::Form3::refusalText()});
+    QVERIFY(formShown);
+    QCOMPARE(screenshotPermission(), QByteArrayLiteral("no"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->Text2->text(), QStringLiteral("285080"), 20000);
+    QTRY_VERIFY(!openDropper());
+    QCOMPARE(told.size(), 1);
+    QVERIFY(click);
+    QTRY_COMPARE_WITH_TIMEOUT(click->state(), QProcess::NotRunning, 20000);
 }
 
 PIGMORA_TEST_MAIN(TestDropperDesktops)

@@ -5,7 +5,11 @@
 #   MODE done: Response 0 with URI; cancel: 1; fail: 2; silent: no Response at all;
 #   own: Response 0 with URI on a request path of the portal's own choosing, not the one
 #   the handle token names; late: Response 0 with URI a second after the call, closed or
-#   not.
+#   not; slow: the same six seconds after the call, as after a permission dialog; denied:
+#   2, with the permission store holding GNOME's "no" for programs outside a sandbox.
+# It also stands for the permission store (the screenshot entry only in the denied mode)
+# and for PickColor, which only the denied, fail and cancel modes offer: it picks 50% red,
+# 20% green and full blue, and answers 1 in the cancel mode.
 # Every Response goes to the calling connection only, and but for the late one before the
 # call's reply, the earliest a portal can send it. Prints "ready" once it owns the name,
 # "closed PATH" when a request is closed and "sent PATH" once a late Response is out.
@@ -24,10 +28,11 @@ bus = dbus.SessionBus()
 requests = []
 
 
-def respond(path, sender, code):
+def respond(path, sender, code, results=None):
     signal = dbus.lowlevel.SignalMessage(path, "org.freedesktop.portal.Request", "Response")
     signal.set_destination(sender)
-    results = {"uri": uri} if code == 0 else {}
+    if results is None:
+        results = {"uri": uri} if code == 0 else {}
     signal.append(dbus.UInt32(code), dbus.Dictionary(results, signature="sv"))
     bus.send_message(signal)
 
@@ -50,19 +55,46 @@ class Portal(dbus.service.Object):
         if mode == "own":
             path = "/org/freedesktop/portal/desktop/request/own/%d" % len(requests)
         requests.append(Request(bus, path))
-        codes = {"done": 0, "own": 0, "cancel": 1, "fail": 2}
+        codes = {"done": 0, "own": 0, "cancel": 1, "fail": 2, "denied": 2}
         if mode in codes:
             respond(path, sender, codes[mode])
-        elif mode == "late":
+        elif mode in ("late", "slow"):
             def late():
                 respond(path, sender, 0)
                 print("sent", path, flush=True)
                 return False
-            GLib.timeout_add(1000, late)
+            GLib.timeout_add(1000 if mode == "late" else 6000, late)
         return dbus.ObjectPath(path)
+
+    @dbus.service.method("org.freedesktop.portal.Screenshot", in_signature="sa{sv}",
+                         out_signature="o", sender_keyword="sender")
+    def PickColor(self, parent, options, sender):
+        path = "/org/freedesktop/portal/desktop/request/%s/%s" % (
+            sender[1:].replace(".", "_"), options["handle_token"])
+        if mode not in ("denied", "fail", "cancel"):
+            raise dbus.exceptions.DBusException("no colour picker here")
+        requests.append(Request(bus, path))
+        if mode == "cancel":
+            respond(path, sender, 1)
+        else:
+            colour = dbus.Struct((0.5, 0.2, 1.0), signature="ddd")
+            respond(path, sender, 0, dbus.Dictionary({"color": colour}, signature="sv"))
+        return dbus.ObjectPath(path)
+
+
+class PermissionStore(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.impl.portal.PermissionStore", in_signature="ss",
+                         out_signature="a{sas}v")
+    def Lookup(self, table, id_):
+        if mode != "denied" or (table, id_) != ("screenshot", "screenshot"):
+            raise dbus.exceptions.DBusException("no such entry",
+                                                name="org.freedesktop.portal.Error.NotFound")
+        return (dbus.Dictionary({"": ["no"]}, signature="sas"), dbus.Byte(0, variant_level=1))
 
 
 name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
 Portal(bus, "/org/freedesktop/portal/desktop")
+store = dbus.service.BusName("org.freedesktop.impl.portal.PermissionStore", bus)
+PermissionStore(bus, "/org/freedesktop/impl/portal/PermissionStore")
 print("ready", flush=True)
 GLib.MainLoop().run()

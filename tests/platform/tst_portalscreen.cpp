@@ -21,7 +21,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <chrono>
 #include <memory>
 #include <sys/stat.h>
@@ -84,6 +86,9 @@ private Q_SLOTS:
     void aLateShotIsStillDeletedAndNothingElse_data();
     void aLateShotIsStillDeletedAndNothingElse();
     void aPortalThatNeverAnswersIsLeftInTimeAndClosed();
+    void anAnswerAfterAPermissionDialogIsStillTaken();
+    void theUserGivesUpTheWaitAndALateShotIsStillDeleted_data();
+    void theUserGivesUpTheWaitAndALateShotIsStillDeleted();
     void noPortalOnTheBusGivesNothingAtOnce();
     void theCallersWorkRunsWhileThePortalShoots();
 
@@ -371,6 +376,58 @@ void TestPortalScreen::aPortalThatNeverAnswersIsLeftInTimeAndClosed()
                     .contains(QStringLiteral("closed /org/freedesktop/portal/desktop/request/%1/")
                                   .arg(caller)
                                   .toUtf8()));
+}
+
+void TestPortalScreen::anAnswerAfterAPermissionDialogIsStillTaken()
+{
+    // GNOME asks the user the first time, and answers once the user has: here after six
+    // seconds.
+    const QString file = m_dir->filePath(QStringLiteral("slow.png"));
+    QVERIFY(shotImage().save(file));
+    FakePortal portal(QStringLiteral("slow"), QUrl::fromLocalFile(file).toString());
+    QVERIFY(portal.ready());
+    const std::optional<QImage> shot = platform::portalScreenshot(Layout);
+    QVERIFY(shot);
+    QCOMPARE(shot->pixel(0, 0), Azure);
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestPortalScreen::theUserGivesUpTheWaitAndALateShotIsStillDeleted_data()
+{
+    QTest::addColumn<bool>("byClosing");
+    QTest::newRow("Esc") << false;
+    // The window system's close, as its title bar's button asks for it.
+    QTest::newRow("a window closed") << true;
+}
+
+void TestPortalScreen::theUserGivesUpTheWaitAndALateShotIsStillDeleted()
+{
+    QFETCH(bool, byClosing);
+    const QString file = m_dir->filePath(QStringLiteral("late.png"));
+    QVERIFY(shotImage().save(file));
+    // Answers a second after the call; Esc comes before that.
+    FakePortal portal(QStringLiteral("late"), QUrl::fromLocalFile(file).toString());
+    QVERIFY(portal.ready());
+    QWindow window;
+    window.resize(40, 30);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTimer::singleShot(200ms, &window, [&window, byClosing] {
+        if (byClosing)
+            window.close();
+        else
+            QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    // No image, from a portal that gives one a second after the call: the wait was given
+    // up before that, and the request closed.
+    QVERIFY(!platform::portalScreenshot(Layout, 10s));
+    QByteArray printed;
+    QTRY_VERIFY((printed += portal.output()).contains("closed "));
+    // The portal answers all the same (a stand-in for one that wrote its file before it
+    // heard of the close), and its file goes.
+    QTRY_VERIFY((printed += portal.output()).contains("sent "));
+    QTRY_VERIFY(!QFile::exists(file));
+    QVERIFY(window.isVisible());
 }
 
 void TestPortalScreen::noPortalOnTheBusGivesNothingAtOnce()

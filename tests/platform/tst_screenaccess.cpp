@@ -150,13 +150,13 @@ void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore_data()
     QTest::newRow("the portal on Xwayland")
         << Way::PortalOnXwayland
         << (Capability::FrozenImage | Capability::PaintsBackgrounds |
-            Capability::KnowsPointerAtOnce);
+            Capability::KnowsPointerAtOnce | Capability::PicksColour);
     QTest::newRow("the portal") << Way::Portal
-                                << ScreenAccess::Capabilities(Capability::FrozenImage);
+                                << (Capability::FrozenImage | Capability::PicksColour);
     QTest::newRow("KWin on Xwayland") << Way::KWinOnXwayland
                                       << (Capability::FrozenImage | Capability::PaintsBackgrounds |
-                                          Capability::KnowsPointerAtOnce);
-    QTest::newRow("KWin") << Way::KWin << ScreenAccess::Capabilities(Capability::FrozenImage);
+                                          Capability::KnowsPointerAtOnce | Capability::PicksColour);
+    QTest::newRow("KWin") << Way::KWin << (Capability::FrozenImage | Capability::PicksColour);
 }
 
 void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore()

@@ -465,12 +465,13 @@ void TestDropperWayland::dropperTellsTheUserTheScreenCannotBeRead()
         box->accept();
     });
     QTest::mouseClick(form->Command6, Qt::LeftButton);
-    QCOMPARE(answer.title, QStringLiteral("pigmora"));
+    // Once the desktop's own picker has failed too: there is none here.
+    QTRY_COMPARE(answer.title, QStringLiteral("pigmora"));
     QCOMPARE(answer.text, QStringLiteral("画面を読み取れません"));
     // The main window is back before the box is shown, and nothing was picked.
     QVERIFY(!formHiddenMeanwhile);
     QVERIFY(form->isVisible());
-    QVERIFY(!openDropper());
+    QTRY_VERIFY(!openDropper());
     // Nor is an overlay made while the portal was asked left behind, nor any of its
     // windows.
     for (QWidget *w : QApplication::topLevelWidgets()) {
