@@ -324,85 +324,68 @@ void ContrastLine::fillCopyMenu(QMenu *menu, Srgb8 colour)
     }
 }
 
-void ContrastLine::addProposal(Side side, WcagLevel level)
+void ContrastLine::addProposalEntry(
+    Side side, const QString &measure, std::optional<contrast::Srgb8> colour, bool passesAlready,
+    const std::function<QString(const QString &sideName, const QString &proposed)> &label)
 {
-    const bool onText = side == Side::Text;
-    const QString sideName = onText ? texts().textSide : texts().backgroundSide;
-    const double minimum = contrast::wcagMinimum(level, contrast::isLargeText(m_size));
-    const std::optional<contrast::Proposal> p = contrast::nearestPassingColour(
-        onText ? m_text : m_background, onText ? m_background : m_text, minimum);
-    QAction *entry = nullptr;
-    if (!p) {
-        entry = passMenu->addAction(texts().noColour.arg(sideName, levelName(level)));
-        entry->setEnabled(false);
-    } else if (p->steps == 0) {
-        entry = passMenu->addAction(swatch(p->colour),
-                                    texts().alreadyPasses.arg(sideName, levelName(level)));
-        entry->setEnabled(false);
+    const QString sideName = side == Side::Text ? texts().textSide : texts().backgroundSide;
+    if (!colour) {
+        passMenu->addAction(texts().noColour.arg(sideName, measure))->setEnabled(false);
+    } else if (passesAlready) {
+        passMenu->addAction(swatch(*colour), texts().alreadyPasses.arg(sideName, measure))
+            ->setEnabled(false);
     } else {
-        const QString proposed = code(p->colour);
-        entry = passMenu->addAction(
-            swatch(p->colour),
-            ProposalEntry.arg(sideName, levelName(level), proposed, ratioText(p->hundredths)));
+        const QString proposed = code(*colour);
+        QAction *entry = passMenu->addAction(swatch(*colour), label(sideName, proposed));
         connect(entry, &QAction::triggered, this,
                 [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });
     }
+}
+
+void ContrastLine::addProposal(Side side, WcagLevel level)
+{
+    const bool onText = side == Side::Text;
+    const double minimum = contrast::wcagMinimum(level, contrast::isLargeText(m_size));
+    const std::optional<contrast::Proposal> p = contrast::nearestPassingColour(
+        onText ? m_text : m_background, onText ? m_background : m_text, minimum);
+    const QString measure = levelName(level);
+    addProposalEntry(side, measure, p ? std::optional(p->colour) : std::nullopt, p && p->steps == 0,
+                     [&](const QString &sideName, const QString &proposed) {
+                         return ProposalEntry.arg(sideName, measure, proposed,
+                                                  ratioText(p->hundredths));
+                     });
 }
 
 void ContrastLine::addApcaProposal(Side side)
 {
     const bool onText = side == Side::Text;
-    const QString sideName = onText ? texts().textSide : texts().backgroundSide;
-    const QString measure = QStringLiteral("APCA");
     // The level the line judges by, for the preview's font.
     const double minimum = contrast::apcaMinimum(contrast::apcaUseFor(m_size));
     const std::optional<contrast::ApcaProposal> p = contrast::nearestApcaColour(
         onText ? m_text : m_background, onText ? contrast::Side::Text : contrast::Side::Background,
         onText ? m_background : m_text, minimum);
-    QAction *entry = nullptr;
-    if (!p) {
-        entry = passMenu->addAction(texts().noColour.arg(sideName, measure));
-        entry->setEnabled(false);
-    } else if (p->steps == 0) {
-        entry =
-            passMenu->addAction(swatch(p->colour), texts().alreadyPasses.arg(sideName, measure));
-        entry->setEnabled(false);
-    } else {
-        const QString proposed = code(p->colour);
-        // Lc as the line shows it: cut towards zero.
-        entry = passMenu->addAction(
-            swatch(p->colour),
-            ApcaProposalEntry.arg(sideName, proposed, QString::number(int(std::trunc(p->lc)))));
-        connect(entry, &QAction::triggered, this,
-                [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });
-    }
+    addProposalEntry(side, QStringLiteral("APCA"), p ? std::optional(p->colour) : std::nullopt,
+                     p && p->steps == 0, [&](const QString &sideName, const QString &proposed) {
+                         // Lc as the line shows it: cut towards zero.
+                         return ApcaProposalEntry.arg(sideName, proposed,
+                                                      QString::number(int(std::trunc(p->lc))));
+                     });
 }
 
 void ContrastLine::addEveryVisionProposal(Side side)
 {
     const bool onText = side == Side::Text;
-    const QString sideName = onText ? texts().textSide : texts().backgroundSide;
     const QString &measure = texts().everyVision;
     const double minimum = contrast::wcagMinimum(WcagLevel::AA, contrast::isLargeText(m_size));
     const std::optional<contrast::Proposal> p = vision::nearestPassingForEveryVision(
         onText ? m_text : m_background, onText ? m_background : m_text, minimum);
-    QAction *entry = nullptr;
-    if (!p) {
-        entry = passMenu->addAction(texts().noColour.arg(sideName, measure));
-        entry->setEnabled(false);
-    } else if (p->steps == 0) {
-        entry =
-            passMenu->addAction(swatch(p->colour), texts().alreadyPasses.arg(sideName, measure));
-        entry->setEnabled(false);
-    } else {
-        // The ratio shown is the lowest of the five, the one the pass is judged on.
-        const QString proposed = code(p->colour);
-        entry =
-            passMenu->addAction(swatch(p->colour), ProposalEntry.arg(sideName, measure, proposed,
-                                                                     ratioText(p->hundredths)));
-        connect(entry, &QAction::triggered, this,
-                [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });
-    }
+    addProposalEntry(side, measure, p ? std::optional(p->colour) : std::nullopt, p && p->steps == 0,
+                     [&](const QString &sideName, const QString &proposed) {
+                         // The ratio shown is the lowest of the five, the one the pass is
+                         // judged on.
+                         return ProposalEntry.arg(sideName, measure, proposed,
+                                                  ratioText(p->hundredths));
+                     });
 }
 
 void ContrastLine::fillVisionMenu()

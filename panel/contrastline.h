@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -95,6 +97,13 @@ private:
     void addProposal(Side side, contrast::WcagLevel level);
     void addApcaProposal(Side side);
     void addEveryVisionProposal(Side side);
+    // One entry of a proposal for a side by a measure: greyed where no colour of the hue
+    // reaches it (no colour) or the colour passes already; otherwise labelled with the
+    // proposed code, and choosing it enters that code.
+    void addProposalEntry(
+        Side side, const QString &measure, std::optional<contrast::Srgb8> colour,
+        bool passesAlready,
+        const std::function<QString(const QString &sideName, const QString &proposed)> &label);
     void fillVisionMenu();
     // The line's second row: the APCA figures, after the mark when the preview is
     // simulated.
