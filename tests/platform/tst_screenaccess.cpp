@@ -265,8 +265,8 @@ void TestScreenAccess::sharedMemoryIsSealed()
 {
     const std::optional<platform::x11::SharedMemory> memory =
         platform::x11::SharedMemory::ofServer();
-    if (!memory)
-        QSKIP("This server shares no memory with the program.");
+    // The test's Xvfb shares memory (MIT-SHM 1.2, file descriptors) with its clients.
+    QVERIFY2(memory, "the X server shares no memory with the program");
     // Both kinds of segment: a read of the root, and an image the server paints from.
     const std::optional<platform::x11::SharedImage> read = memory->readRoot();
     const std::optional<platform::x11::SharedImage> painted = memory->imageToPaint({640, 480});

@@ -172,7 +172,7 @@ void TestPanelSettings::anUnlistableDirectoryKeepsItsFile()
         PermissionsHonoured honoured;
         if (QDir(dir.path()).entryList().contains(QStringLiteral("pigmora.ini"))) {
             ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
-            QSKIP("this user lists directories whatever their mode says");
+            QFAIL("the directory is listed whatever its mode says");
         }
         panel::Form1 form;
         form.Load();
@@ -280,8 +280,7 @@ void TestPanelSettings::hugeFilesAreReadOnlyAsFarAsTenLinesNeed()
     QVERIFY(writeFile(dir.settingsPath(), start));
     QFile file(dir.settingsPath());
     // A sparse file: it takes no room on the disk, and reads as NUL bytes.
-    if (!file.resize(qint64(64) << 30))
-        QSKIP("the file system here cannot hold a sparse 64 GiB file");
+    QVERIFY2(file.resize(qint64(64) << 30), "the temporary directory holds no sparse 64 GiB file");
     panel::Form1 form;
     form.Load();
     QCOMPARE(PanelState::of(form), expected);
@@ -590,8 +589,8 @@ void TestPanelSettings::pathsThatAreNotRegularFilesAreNeverReplaced()
 
     MessageRecorder messages;
     PermissionsHonoured honoured;
-    if (kind == u"unreadable" && QFile(dir.settingsPath()).open(QIODevice::ReadOnly))
-        QSKIP("this user reads files whatever their mode says");
+    QVERIFY2(kind != u"unreadable" || !QFile(dir.settingsPath()).open(QIODevice::ReadOnly),
+             "the file is read whatever its mode says");
     panel::Form1 form;
     form.Load();
     QCOMPARE(PanelState::of(form), PanelState::design());
