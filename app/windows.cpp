@@ -1,13 +1,13 @@
 // The part of the program with the windows, loaded by its entry (main.cpp) when the
 // arguments ask for a window: the main window when they name no option of the tool's,
 // the dropper alone for --pick, the holder of a copied colour.
+#include "app/pickcommand.h"
 #include "cli/commandline.h"
-#include "cli/pickcommand.h"
 #include "panel/form1.h"
 #include "platform/designfont.h"
 #include "platform/form.h"
-#include "platform/interfacelanguage.h"
-#include "platform/platformchoice.h"
+#include "process/interfacelanguage.h"
+#include "process/platformchoice.h"
 
 #include <QApplication>
 

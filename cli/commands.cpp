@@ -3,7 +3,7 @@
 #include "cli/commandline.h"
 #include "cli/contrastcommand.h"
 #include "cli/output.h"
-#include "platform/interfacelanguage.h"
+#include "process/interfacelanguage.h"
 
 #include <QCoreApplication>
 #include <cstdio>

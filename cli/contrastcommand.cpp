@@ -6,8 +6,8 @@
 #include "css/csscolour.h"
 #include "css/cssformat.h"
 #include "css/csspair.h"
-#include "panel/contrastlinetext.h"
-#include "panel/fixproposal.h"
+#include "report/contrastlinetext.h"
+#include "report/fixproposal.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -2,12 +2,12 @@
 
 #include "contrast/passingcolour.h"
 #include "css/cssformat.h"
-#include "panel/contrastlinetext.h"
-#include "panel/fixproposal.h"
 #include "platform/commandbutton.h"
 #include "platform/designfont.h"
 #include "platform/label.h"
 #include "platform/noticelabel.h"
+#include "report/contrastlinetext.h"
+#include "report/fixproposal.h"
 
 #include <QAccessible>
 #include <QAction>

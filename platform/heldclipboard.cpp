@@ -1,6 +1,6 @@
 #include "platform/heldclipboard.h"
 
-#include "platform/screen/waylandsession.h"
+#include "platform/waylandsession.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

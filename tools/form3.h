@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/form.h"
-#include "platform/screen/capturedscreen.h"
+#include "screen/capturedscreen.h"
 #include "tools/regionpair.h"
 
 #include <QList>

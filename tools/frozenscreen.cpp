@@ -1,8 +1,8 @@
 #include "tools/frozenscreen.h"
 
 #include "platform/pendingframe.h"
-#include "platform/screen/screenaccess.h"
-#include "platform/screen/waylandsession.h"
+#include "platform/waylandsession.h"
+#include "screen/screenaccess.h"
 #include "tools/loupe.h"
 #include "tools/loupewindow.h"
 #include "tools/pixelmapping.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen/capturedscreen.h"
+#include "screen/capturedscreen.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "tools/loupewindow.h"
 
-#include "platform/screen/screenaccess.h"
+#include "screen/screenaccess.h"
 #include "tools/loupe.h"
 
 #include <QPainter>

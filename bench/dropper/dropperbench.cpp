@@ -6,7 +6,7 @@
 // run, alternating. Run under an X server (bench/dropper/run.sh).
 #include "panel/form1.h"
 #include "platform/designfont.h"
-#include "platform/screen/screenaccess.h"
+#include "screen/screenaccess.h"
 #include "tools/form3.h"
 #include "tools/loupewindow.h"
 

@@ -9,8 +9,8 @@
 #include "css/csscolour.h"
 #include "css/cssformat.h"
 #include "css/csspair.h"
-#include "panel/contrastlinetext.h"
-#include "panel/fixproposal.h"
+#include "report/contrastlinetext.h"
+#include "report/fixproposal.h"
 #include "vision/vision.h"
 
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 // the session its registration names.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screen/waylandsession.h"
+#include "platform/waylandsession.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "tools/form3.h"

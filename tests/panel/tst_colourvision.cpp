@@ -3,10 +3,10 @@
 // pixels read back, the mark on the line, the proposal for every vision, and the
 // settings file written by the real close button.
 #include "contrast/contrast.h"
-#include "panel/contrastlinetext.h"
 #include "panel/form1.h"
 #include "platform/commandbutton.h"
 #include "platform/label.h"
+#include "report/contrastlinetext.h"
 #include "settings/panelsettings.h"
 #include "support/dropperstart.h"
 #include "support/messagerecorder.h"

@@ -2,7 +2,7 @@
 // refused without a crash or a sanitizer report, and an image it gives must have the
 // size the header names, also when decoded into memory of the caller's.
 
-#include "platform/screen/pngdecoder.h"
+#include "screen/pngdecoder.h"
 
 #include <QImage>
 #include <cstdint>

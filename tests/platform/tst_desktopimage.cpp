@@ -1,6 +1,6 @@
 // Finding each screen in the desktop portal's image of the whole desktop, from the
 // screens' logical geometries and the image's size.
-#include "platform/screen/desktopimage.h"
+#include "screen/desktopimage.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Telling a window the dropper hid in a shot that still shows it: the window's own pixels
 // as the X server holds them, and the comparison with a shot of the screens.
-#include "platform/screen/hiddenwindow.h"
-#include "platform/screen/x11screen.h"
+#include "screen/hiddenwindow.h"
+#include "screen/x11/x11screen.h"
 
 #include <QPainter>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "platform/interfacelanguage.h"
+#include "process/interfacelanguage.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Reading KWin's screenshot as its ScreenShot2 reply describes it and its pipe delivers
 // it: every pixel format a compositor hands out, tight and padded rows, and the replies
 // and byte counts that are no image of these screens.
-#include "platform/screen/kwinscreenshot.h"
+#include "screen/kwin/kwinscreenshot.h"
 
 #include <QTest>
 #include <cstring>

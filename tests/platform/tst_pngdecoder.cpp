@@ -1,7 +1,7 @@
 // The screenshot PNG decoder against Qt's own PNG reader: the same pixels for every
 // image Qt's writer makes of the kinds a portal writes, and nothing for damaged files or
 // other kinds.
-#include "platform/screen/pngdecoder.h"
+#include "screen/pngdecoder.h"
 
 #include "support/allocationlimit.h"
 #include "support/pngfile.h"

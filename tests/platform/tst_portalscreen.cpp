@@ -3,10 +3,10 @@
 // gives rarely: cancelled, failed, never, late, on a path of its own, naming a file that
 // is no shot of this desktop. The real portal in a real Wayland session is
 // tests/wayland/.
-#include "platform/screen/kwinscreenaccess.h"
-#include "platform/screen/portalrequest.h"
-#include "platform/screen/portalscreen.h"
-#include "platform/screen/portalscreenaccess.h"
+#include "screen/kwin/kwinscreenaccess.h"
+#include "screen/portal/portalrequest.h"
+#include "screen/portal/portalscreen.h"
+#include "screen/portal/portalscreenaccess.h"
 
 #include "fakeportal.h"
 #include "support/allocationlimit.h"

@@ -3,7 +3,7 @@
 // gigabytes is refused without the program ending. Built without the sanitizers, whose
 // shadow memory alone takes more address space than that, against a stand-in portal on
 // a private session bus.
-#include "platform/screen/portalscreen.h"
+#include "screen/portal/portalscreen.h"
 
 #include "fakeportal.h"
 #include "support/pngfile.h"

@@ -2,11 +2,11 @@
 // each way does what its capabilities claim and refuses what they do not, and that the
 // memory shared with the server is made only for a pixel layout it can read as it is,
 // and sealed.
-#include "platform/screen/screenaccess.h"
-#include "platform/screen/waylandsession.h"
-#include "platform/screen/x11screen.h"
-#include "platform/screen/x11screenaccess.h"
-#include "platform/screen/x11sharedmemory.h"
+#include "platform/waylandsession.h"
+#include "screen/screenaccess.h"
+#include "screen/x11/x11screen.h"
+#include "screen/x11/x11screenaccess.h"
+#include "screen/x11/x11sharedmemory.h"
 #include "support/testmain.h"
 #include "support/xserver.h"
 

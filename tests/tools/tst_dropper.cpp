@@ -5,8 +5,8 @@
 // root window's size as the X server gives it.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screen/qtscreenaccess.h"
-#include "platform/screen/x11screenaccess.h"
+#include "screen/qt/qtscreenaccess.h"
+#include "screen/x11/x11screenaccess.h"
 #include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/panelstate.h"

@@ -5,7 +5,7 @@
 // compositor gets to the screen late.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screen/x11screenaccess.h"
+#include "screen/x11/x11screenaccess.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"

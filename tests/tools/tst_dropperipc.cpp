@@ -4,7 +4,7 @@
 // it. Runs under tests/with-xvfb.sh with PIGMORA_XVFB_FOREIGN_SEGMENTS set.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screen/x11screenaccess.h"
+#include "screen/x11/x11screenaccess.h"
 #include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"

@@ -7,8 +7,8 @@
 // trace where it was.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screen/qtscreenaccess.h"
-#include "platform/screen/x11screenaccess.h"
+#include "screen/qt/qtscreenaccess.h"
+#include "screen/x11/x11screenaccess.h"
 #include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"

@@ -4,7 +4,7 @@
 // of a screen scaled by 1.75 whose device size is no whole number of logical pixels.
 #include "dropperfixture.h"
 #include "panel/form1.h"
-#include "platform/screen/x11screenaccess.h"
+#include "screen/x11/x11screenaccess.h"
 #include "support/dropperstart.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"

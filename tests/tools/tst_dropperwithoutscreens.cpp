@@ -1,7 +1,7 @@
 // The dropper where the desktop portal gives no screenshot, against a stand-in portal on
 // a private session bus (tests/platform/fakeportal.py): why is told, and the desktop's
 // own picker takes the pixel. The real portals are tests/desktops/.
-#include "platform/screen/portalscreenaccess.h"
+#include "screen/portal/portalscreenaccess.h"
 #include "tools/form3.h"
 
 #include "platform/fakeportal.h"

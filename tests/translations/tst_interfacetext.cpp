@@ -7,7 +7,7 @@
 #include "panel/form1.h"
 #include "platform/apptitle.h"
 #include "platform/designfont.h"
-#include "platform/interfacelanguage.h"
+#include "process/interfacelanguage.h"
 #include "support/messageboxanswer.h"
 #include "support/messagerecorder.h"
 #include "support/workdirectory.h"

@@ -2,8 +2,8 @@
 // and the about box, on the screen layout, scale and language the test is run with (see
 // CMakeLists.txt: 1920x1080 and 1366x768 at scales 1, 1.5 and 2, in both languages).
 #include "panel/form1.h"
-#include "platform/interfacelanguage.h"
 #include "platform/screenfit.h"
+#include "process/interfacelanguage.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
