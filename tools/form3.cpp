@@ -6,6 +6,7 @@
 #include "platform/pendingframe.h"
 #include "platform/waylandsession.h"
 #include "screen/keyboardholder.h"
+#include "screen/portal/portalscreen.h"
 #include "screen/screenaccess.h"
 #include "tools/frozenscreen.h"
 #include "tools/pickcode.h"
@@ -201,21 +202,6 @@ Form3 *Form3::StartAlone(platform::ScreenAccess &access, const Tell &tell)
     return withoutScreens(nullptr, access, tell);
 }
 
-QString Form3::refusalText()
-{
-    return tr("デスクトップがこのプログラムにスクリーンショットを許していません"
-              "（スクリーンショットを許可するかの問いに「拒否」が選ばれました）。"
-              "色はデスクトップの色の選択で取ります。\n\n"
-              "GNOME の設定の「アプリケーション」にある「スクリーンショット」のスイッチは Flatpak "
-              "のアプリだけのもので、"
-              "このプログラムの許可はそこにありません。許可し直すには、端末で次を実行してから"
-              "もう一度スポイトを押し、出てくる問いに「許可」と答えてください:\n"
-              "gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
-              "--object-path /org/freedesktop/impl/portal/PermissionStore "
-              "--method org.freedesktop.impl.portal.PermissionStore.DeletePermission "
-              "screenshot screenshot ''");
-}
-
 Form3 *Form3::withoutScreens(panel::Form1 *form1, platform::ScreenAccess &access, const Tell &tell)
 {
     using Failure = platform::ScreenAccess::Failure;
@@ -227,7 +213,7 @@ Form3 *Form3::withoutScreens(panel::Form1 *form1, platform::ScreenAccess &access
     // Said before the desktop's picker takes the screen, so that the user knows why it
     // shows no loupe.
     if (refused)
-        tell(refusalText());
+        tell(platform::screenshotRefusalText());
     if (!access.capabilities().testFlag(platform::ScreenAccess::Capability::PicksColour)) {
         // Shown instead of the overlay when the window system gives no screen image.
         if (!refused)

@@ -62,10 +62,6 @@ public:
     static Form3 *StartAlone(const Tell &tell);
     static Form3 *StartAlone(platform::ScreenAccess &access, const Tell &tell);
 
-    // The message for a desktop that refuses this program screenshots: what the user
-    // chose, and how to allow them again.
-    static QString refusalText();
-
     // One view per screen, in the order of the screen shot. The primary screen's view
     // fills Form3 itself; the others are windows of their own on their screens.
     const QList<FrozenScreen *> &views() const { return m_views; }

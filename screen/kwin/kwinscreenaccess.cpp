@@ -1,7 +1,7 @@
 #include "screen/kwin/kwinscreenaccess.h"
 
+#include "screen/desktopshot.h"
 #include "screen/kwin/kwinscreenshot.h"
-#include "screen/portal/portalscreen.h"
 
 namespace platform {
 

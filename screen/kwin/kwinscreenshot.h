@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screen/capturedscreen.h"
-#include "screen/portal/portalscreen.h"
+#include "screen/desktopshot.h"
 
 #include <QByteArrayView>
 #include <QImage>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/capturedscreen.h"
+#include "screen/desktopshot.h"
 #include "screen/portal/portalfile.h"
 
 #include <QImage>
@@ -36,13 +37,9 @@ enum class PortalShotFailure
 // are not sandboxed (application id ""), as GNOME's portal stores it.
 bool screenshotsRefusedByStore();
 
-// The screens an image of the whole desktop shows (see screenPartsOfDesktopImage()).
-struct DesktopLayout
-{
-    QList<QRect> geometries;
-    QList<qreal> ratios;
-};
-DesktopLayout screensLayout();
+// The message for a desktop that refuses this program screenshots: what the user chose,
+// and how to allow them again. In the dropper's words (its translation context).
+QString screenshotRefusalText();
 
 // The whole desktop through the XDG desktop portal (Screenshot, not interactive), as
 // readPortalScreenshot() reads the file the portal names. Nothing when no portal
@@ -63,19 +60,6 @@ std::optional<QImage> portalScreenshot(const DesktopLayout &layout,
 std::optional<QImage> readPortalScreenshot(const QString &uri, const DesktopLayout &layout,
                                            const PortalShotRequest &request,
                                            const std::function<QImage *(QSize)> &into = {});
-
-// Takes an image of the whole desktop for the screens' `layout`, in Format_RGB32 and of a
-// size that fits it, running `whileWaiting` while the image is being made, and putting
-// the pixels into the memory `into` gives for the image's size where it gives any.
-using DesktopShooter = std::function<std::optional<QImage>(
-    const DesktopLayout &layout, const std::function<void()> &whileWaiting,
-    const std::function<QImage *(QSize)> &into)>;
-
-// Every screen, cut from the image of the desktop that `shoot` takes. The screens' native
-// origins are their places in that image; on Xwayland the X server keeps a copy of it.
-// `whileWaiting` runs while the shot is taken.
-std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
-                                                  const std::function<void()> &whileWaiting = {});
 
 // Every screen, cut from the portal's image of the desktop. The screens' native origins
 // are their places in that image; on Xwayland the X server keeps a copy of it.

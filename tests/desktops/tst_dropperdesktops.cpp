@@ -4,6 +4,7 @@
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/waylandsession.h"
+#include "screen/portal/portalscreen.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "tools/form3.h"
@@ -422,7 +423,7 @@ void TestDropperDesktops::aDenyIsToldAndTheDesktopsPickerTakesThePixel()
     });
     box.start(20);
     QTest::mouseClick(form->Command6, Qt::LeftButton);
-    QCOMPARE(told, QStringList{tools::Form3::refusalText()});
+    QCOMPARE(told, QStringList{platform::screenshotRefusalText()});
     QVERIFY(formShown);
     QCOMPARE(screenshotPermission(), QByteArrayLiteral("no"));
     QTRY_COMPARE_WITH_TIMEOUT(form->Text2->text(), QStringLiteral("285080"), 20000);

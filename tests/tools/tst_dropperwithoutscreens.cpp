@@ -1,6 +1,7 @@
 // The dropper where the desktop portal gives no screenshot, against a stand-in portal on
 // a private session bus (tests/platform/fakeportal.py): why is told, and the desktop's
 // own picker takes the pixel. The real portals are tests/desktops/.
+#include "screen/portal/portalscreen.h"
 #include "screen/portal/portalscreenaccess.h"
 #include "tools/form3.h"
 
@@ -55,7 +56,7 @@ void TestDropperWithoutScreens::theDesktopsPickerTakesThePixel()
         tools::Form3::StartAlone(access, [&told](const QString &message) { told.append(message); });
     QVERIFY(form3);
     // Said before the picker runs, which it does once the caller has connected.
-    QCOMPARE(told, toldRefusal ? QStringList{tools::Form3::refusalText()} : QStringList());
+    QCOMPARE(told, toldRefusal ? QStringList{platform::screenshotRefusalText()} : QStringList());
     QSignalSpy picked(form3.data(), &tools::Form3::picked);
     QSignalSpy unloaded(form3.data(), &platform::Form::Unloaded);
     QVERIFY(unloaded.wait(10000));

@@ -1,0 +1,107 @@
+#include "screen/desktopshot.h"
+
+#include "screen/desktopimage.h"
+#include "screen/x11/x11sharedmemory.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+namespace platform {
+
+namespace {
+
+// The size of the image of the desktop, as it most likely comes: the rectangle
+// that holds every screen, at the primary screen's scale.
+QSize likelyDesktopImageSize()
+{
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const qreal ratio = primary ? primary->devicePixelRatio() : 1.0;
+    return {qRound(desktop.width() * ratio), qRound(desktop.height() * ratio)};
+}
+
+// An image the X server paints from as it stands (on Xwayland), or nothing.
+std::optional<x11::SharedImage> imageToPaint(QSize size)
+{
+    const std::optional<x11::SharedMemory> memory = x11::SharedMemory::ofServer();
+    return memory ? memory->imageToPaint(size) : std::nullopt;
+}
+
+} // namespace
+
+DesktopLayout screensLayout()
+{
+    DesktopLayout layout;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        layout.geometries.append(screen->geometry());
+        layout.ratios.append(screen->devicePixelRatio());
+    }
+    return layout;
+}
+
+std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
+                                                  const std::function<void()> &whileWaiting)
+{
+    // What the window system still holds of a window just hidden (the main window) goes
+    // out first, so that the compositor has taken it away before it is asked for the
+    // desktop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // On Xwayland: once the X server has answered, it has handled the unmap too. (Qt's
+    // offscreen platform gives the X11 interface without a connection.)
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *c = x11 ? x11->connection() : nullptr)
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const DesktopLayout layout = screensLayout();
+    // On Xwayland the image is put straight into memory the X server shares, so that the
+    // server paints the overlay's frozen screens itself the moment it maps them, as on
+    // any other X server. That memory is made while the shot is taken, at the size the
+    // shot will most likely have, and made again should the shot differ.
+    std::optional<x11::SharedImage> shared;
+    std::optional<QImage> desktop = shoot(
+        layout,
+        [&shared, &whileWaiting] {
+            shared = imageToPaint(likelyDesktopImageSize());
+            if (whileWaiting)
+                whileWaiting();
+        },
+        [&shared](QSize size) -> QImage * {
+            if (!shared || shared->image.size() != size)
+                shared = imageToPaint(size);
+            return shared ? &shared->image : nullptr;
+        });
+    if (!desktop)
+        return std::nullopt;
+    // Read some other way (Qt's reader): the server's copy does not hold it.
+    if (shared && desktop->constBits() != shared->image.constBits())
+        shared.reset();
+    // The desktop image is the only one left to hold the pixels, so that giving it its
+    // ratio below copies nothing.
+    if (shared)
+        shared->image = QImage();
+    const std::optional<QList<ScreenPart>> parts =
+        screenPartsOfDesktopImage(layout.geometries, layout.ratios, desktop->size());
+    if (!parts)
+        return std::nullopt;
+    ScreenShot shot;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const ScreenPart &part = (*parts)[i];
+        QImage image = part.rect != desktop->rect() ? desktop->copy(part.rect)
+                       : i + 1 == screens.size()    ? std::move(*desktop)
+                                                    : *desktop;
+        if (image.isNull())
+            return std::nullopt;
+        image.setDevicePixelRatio(part.ratio);
+        shot.append({screens[i]->name(), layout.geometries[i], image, part.rect.topLeft(),
+                     shared ? shared->pixmap : nullptr, part.rect});
+    }
+    return shot;
+}
+
+} // namespace platform
