@@ -9,9 +9,14 @@
 
 namespace platform {
 
-namespace x11 {
-class SharedPixmap;
-}
+// The pixels of a capture as the window system keeps them, where a way has it keep them
+// (the X11 way's pixmap over shared memory) so that the window system paints them
+// itself. What they are is known only to the way that made them.
+class KeptPixels
+{
+public:
+    virtual ~KeptPixels() = default;
+};
 
 // One screen as it looked at the moment of a capture.
 struct CapturedScreen
@@ -29,7 +34,7 @@ struct CapturedScreen
 
     // The same pixels kept by the window system, where it keeps them, and where in them
     // this screen lies.
-    std::shared_ptr<const x11::SharedPixmap> serverPixels;
+    std::shared_ptr<const KeptPixels> serverPixels;
     QRect serverPart;
 
     qreal ratio() const { return image.devicePixelRatio(); }

@@ -93,9 +93,10 @@ bool X11ScreenAccess::placeOnDevicePixels(QWidget *window, const CapturedScreen 
 
 bool X11ScreenAccess::showAsBackground(QWidget *window, const CapturedScreen &screen)
 {
-    if (!screen.serverPixels || (!window->isWindow() && !window->internalWinId()))
+    const auto *pixmap = dynamic_cast<const x11::SharedPixmap *>(screen.serverPixels.get());
+    if (!pixmap || (!window->isWindow() && !window->internalWinId()))
         return false;
-    return x11::setWindowBackground(window->winId(), *screen.serverPixels, screen.serverPart);
+    return x11::setWindowBackground(window->winId(), *pixmap, screen.serverPart);
 }
 
 bool X11ScreenAccess::showImageAsBackground(QWidget *window, const QImage &image)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/capturedscreen.h"
+
 #include <QImage>
 #include <QSize>
 #include <cstdint>
@@ -36,7 +38,7 @@ bool isXrgb32(const PixelLayout &layout);
 // A pixmap on the X server made over a segment of shared memory, so that the server
 // holds the very pixels the program holds; the segment is detached with it, and with the
 // last reference to it.
-class SharedPixmap
+class SharedPixmap : public KeptPixels
 {
 public:
     SharedPixmap(std::uint32_t pixmap, std::uint32_t segment, QSize size, int depth);
