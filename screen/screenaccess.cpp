@@ -59,16 +59,16 @@ ScreenAccess::Way ScreenAccess::wayFor(QStringView platformName, bool xwayland, 
     if (platformName == QLatin1String("xcb") && xwayland)
         return kwin ? Way::KWinOnXwayland : Way::PortalOnXwayland;
     if (platformName == QLatin1String("xcb"))
-        return Way::X11SharedMemory;
-    return Way::QtGrab;
+        return Way::X11;
+    return Way::Qt;
 }
 
 std::unique_ptr<ScreenAccess> ScreenAccess::make(Way way)
 {
     switch (way) {
-    case Way::X11SharedMemory:
+    case Way::X11:
         return std::make_unique<X11ScreenAccess>();
-    case Way::QtGrab:
+    case Way::Qt:
         return std::make_unique<QtScreenAccess>();
     case Way::PortalOnXwayland:
         return std::make_unique<PortalScreenAccess>(std::make_unique<X11ScreenAccess>());

@@ -51,9 +51,9 @@ public:
     enum class Way
     {
         // An X server's framebuffer through MIT-SHM, and Qt's grab where that fails.
-        X11SharedMemory,
+        X11,
         // Qt's screen grab alone, on a platform that is neither X11 nor Wayland.
-        QtGrab,
+        Qt,
         // The desktop portal's screenshot on Xwayland, whose X server paints the
         // overlay's frozen screens and loupe from memory it shares.
         PortalOnXwayland,

@@ -1,6 +1,6 @@
 #include "screen/portal/portalscreenaccess.h"
 
-#include "screen/framewitness.h"
+#include "screen/compositorframes.h"
 #include "screen/hiddenwindow.h"
 #include "screen/portal/portalcolourpick.h"
 #include "screen/portal/portalscreen.h"

@@ -103,19 +103,19 @@ void TestScreenAccess::eachPlatformGetsItsWay_data()
     QTest::addColumn<bool>("xwayland");
     QTest::addColumn<bool>("kwin");
     QTest::addColumn<Way>("way");
-    QTest::newRow("an X server") << "xcb" << false << false << Way::X11SharedMemory;
+    QTest::newRow("an X server") << "xcb" << false << false << Way::X11;
     QTest::newRow("Xwayland") << "xcb" << true << false << Way::PortalOnXwayland;
     QTest::newRow("Qt's Wayland platform") << "wayland" << false << false << Way::Portal;
     QTest::newRow("Qt's Wayland platform through EGL")
         << "wayland-egl" << false << false << Way::Portal;
-    QTest::newRow("offscreen") << "offscreen" << false << false << Way::QtGrab;
-    QTest::newRow("minimal") << "minimal" << false << false << Way::QtGrab;
-    QTest::newRow("a framebuffer") << "linuxfb" << false << false << Way::QtGrab;
+    QTest::newRow("offscreen") << "offscreen" << false << false << Way::Qt;
+    QTest::newRow("minimal") << "minimal" << false << false << Way::Qt;
+    QTest::newRow("a framebuffer") << "linuxfb" << false << false << Way::Qt;
     // KWin's own screenshot where it runs the desktop, only where the compositor holds it.
     QTest::newRow("Xwayland under KWin") << "xcb" << true << true << Way::KWinOnXwayland;
     QTest::newRow("Qt's Wayland platform under KWin") << "wayland" << false << true << Way::KWin;
-    QTest::newRow("an X server beside KWin") << "xcb" << false << true << Way::X11SharedMemory;
-    QTest::newRow("offscreen beside KWin") << "offscreen" << false << true << Way::QtGrab;
+    QTest::newRow("an X server beside KWin") << "xcb" << false << true << Way::X11;
+    QTest::newRow("offscreen beside KWin") << "offscreen" << false << true << Way::Qt;
 }
 
 void TestScreenAccess::eachPlatformGetsItsWay()
@@ -139,13 +139,13 @@ void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore_data()
 {
     QTest::addColumn<Way>("way");
     QTest::addColumn<ScreenAccess::Capabilities>("capabilities");
-    QTest::newRow("an X server") << Way::X11SharedMemory
+    QTest::newRow("an X server") << Way::X11
                                  << (Capability::FrozenImage |
                                      Capability::PlacesWindowsOnDevicePixels |
                                      Capability::PaintsBackgrounds |
                                      Capability::TellsPointerPosition | Capability::MovesPointer |
                                      Capability::KnowsPointerAtOnce);
-    QTest::newRow("Qt's grab") << Way::QtGrab
+    QTest::newRow("Qt's grab") << Way::Qt
                                << (Capability::FrozenImage | Capability::KnowsPointerAtOnce);
     QTest::newRow("the portal on Xwayland")
         << Way::PortalOnXwayland
@@ -191,13 +191,12 @@ void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore()
     const std::optional<QPoint> pointer = access->nativePointerPosition();
     QCOMPARE(bool(pointer), capabilities.testFlag(Capability::TellsPointerPosition));
     // Moved to where it is, so that a way that may move it changes nothing.
-    const std::optional<QPoint> here =
-        ScreenAccess::make(Way::X11SharedMemory)->nativePointerPosition();
+    const std::optional<QPoint> here = ScreenAccess::make(Way::X11)->nativePointerPosition();
     QVERIFY(here);
     QCOMPARE(access->moveNativePointer(*here), capabilities.testFlag(Capability::MovesPointer));
 
     // Only the ways that need no other program are read here: no portal runs on this bus.
-    if (way == Way::X11SharedMemory || way == Way::QtGrab) {
+    if (way == Way::X11 || way == Way::Qt) {
         bool waited = false;
         const std::optional<platform::ScreenShot> frozen =
             access->frozenScreens([&waited] { waited = true; });

@@ -1,4 +1,4 @@
-#include "screen/framewitness.h"
+#include "screen/compositorframes.h"
 
 #include <QEvent>
 #include <QEventLoop>
