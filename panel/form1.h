@@ -25,13 +25,59 @@ namespace panel {
 
 // The main window: the background and text colour groups, the input and preview boxes
 // and the row of buttons leading to the other windows and tools.
+//
+// The controls keep the window's own short names; what each one is for the user:
+//
+//   colour group        background                 text colour
+//   frame               Frame1 "背景色"            Frame2 "文字色"
+//   赤/緑/青 captions   Label1, Label2, Label3     Label4, Label5, Label6
+//   red/green/blue      HScroll1, 2, 3             HScroll4, 5, 6       (sliders, 0..255)
+//   value captions      Label13, 14, 15 "Br："...  Label16, 17, 18 "Fr："...
+//   channel values      Label19, 20, 21            Label22, 23, 24
+//   "#" before the box  Label11                    Label12
+//   six-digit code box  Text2                      Text4
+//   name label          Label7 (name or #code)     Label8 (name or #code)
+//   rule under it       Line2                      Line1
+//   in the preview      Text3's back colour        Text3's text colour
+//   routine             SCBER123                   SCBER456
+//
+// A slider's Change writes its value into its value label and runs its group's routine,
+// which composes the code and writes "#" and the code into the name label and the code
+// into the code box; the code box's Change parses the code, moves the sliders and puts
+// the colour's name, or the code, into the name label. The value captions, value labels
+// and Label7 answer a double-click with a short message box.
+//
+//   Label9    the preview font's name (the font chooser writes it)
+//   Command1  "フォント": the font chooser, applied to the preview
+//   Text1     the one-line input box, mirrored into the preview
+//   Label10   "ImageView:", the caption over the preview
+//   Command6  "スポイト": the screen dropper, for the background (right click: either group)
+//   Text3     the preview: Text1's text in the two colours and the chosen font
+//   Command3  "<": hides this window and shows the compact bar (windows::Form2) instead
+//   Command2  "Info": the about box (windows::frmAbout)
+//   Command5  "MEMO": starts a text editor for notes
+//   Command4  "閉じる": saves the settings file and unloads the window, which ends
+//             the run unless the about box is still open
+//   ContrastLine1  under the buttons: the pair's contrast, with a menu of passing
+//             colours, CSS copies and colour vision views of the preview
+//
+// The state shared by the colour routines and the font chooser:
+//
+//   F_NAME      the family name of the font last chosen for the preview
+//   LABELX      the code handed to COLORNAME, and then its name or the code unchanged
+//   COLOR1..6   the digit values of the code being composed or parsed, red high, red
+//               low, green high, green low, blue high, blue low; code entry keeps the
+//               high digits times 16. Both groups share them.
+//   COLORX      the code character code entry read last: the character, or its value
+//               10..15 when it is a letter
 class Form1 : public platform::Form
 {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
 
-    // Background colour group.
+    // Background colour group: its frame with captions and sliders, the code box and
+    // name label, the value captions and labels, the rule under it.
     platform::Frame *Frame1;
     platform::Label *Label1, *Label2, *Label3;
     platform::ScrollBar *HScroll1, *HScroll2, *HScroll3;
@@ -42,7 +88,7 @@ public:
     platform::Label *Label19, *Label20, *Label21;
     platform::Line *Line2;
 
-    // Text colour group.
+    // Text colour group, laid out as the background's.
     platform::Frame *Frame2;
     platform::Label *Label4, *Label5, *Label6;
     platform::ScrollBar *HScroll4, *HScroll5, *HScroll6;
@@ -53,7 +99,7 @@ public:
     platform::Label *Label22, *Label23, *Label24;
     platform::Line *Line1;
 
-    // Font, input, dropper and preview.
+    // The preview's font name and button, the input box, the dropper button and the preview.
     platform::Label *Label9;
     platform::CommandButton *Command1;
     platform::TextBox *Text1;
@@ -61,13 +107,13 @@ public:
     platform::Label *Label10;
     platform::MultiLineTextBox *Text3;
 
-    // The bottom row.
+    // The bottom row: compact bar, about box, memo, save and close.
     platform::CommandButton *Command3;
     platform::CommandButton *Command2;
     platform::CommandButton *Command5;
     platform::CommandButton *Command4;
 
-    // Under the design: the contrast of the pair the sliders hold.
+    // Under the bottom row: the contrast of the pair the sliders hold.
     ContrastLine *ContrastLine1;
 
     // Keys of the whole window, beside the design's controls: Ctrl+Shift+V pastes a CSS
@@ -87,7 +133,7 @@ public:
     // The window's keys, listed in the 提案 menu with the paste and the swap.
     QMenu *KeysMenu;
 
-    // Module state shared by the colour routines and the font chooser.
+    // State shared by the colour routines and the font chooser (see above).
     QString F_NAME;
     QString LABELX;
     std::int16_t COLOR1 = 0, COLOR2 = 0, COLOR3 = 0, COLOR4 = 0, COLOR5 = 0, COLOR6 = 0;
@@ -101,7 +147,7 @@ public:
     // Judges the pair the six sliders hold for the preview's font, on the contrast line.
     void showContrast();
 
-    // Event handlers, one per control and event.
+    // Event handlers, one per control and event, named Control_Event.
     void HScroll1_Change();
     void HScroll2_Change();
     void HScroll3_Change();
@@ -146,6 +192,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One colour group's controls, for the code shared by the two groups.
     struct Group
     {
         platform::ScrollBar *red, *green, *blue;
@@ -158,6 +205,8 @@ private:
     // window watches of their events (focus, and where a user's action ends).
     QList<QWidget *> colourControls() const;
 
+    // The construction in three parts: the controls in their places, their events, and
+    // the labels' double-click messages.
     void buildControls();
     void wireEvents();
     void wireHelpMessages();
@@ -183,6 +232,8 @@ private:
     // The colours as the last step left them.
     ColourState m_settled;
 
+    // Whether a pasted single colour goes to the text group: its slider or code box had
+    // the focus last.
     bool m_pasteToText = false;
     // The paste's reading of the clipboard, which never waits long on its owner; a paste
     // pressed while one is still waiting is dropped.
