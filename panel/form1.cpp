@@ -128,8 +128,8 @@ Form1::Form1(QWidget *parent)
     setFont(designFont(9));
     // The size is the client area; the window system adds its frame around it. A fixed
     // size gives the fixed single border, and no maximise button is offered.
-    // The window grows at the bottom by the contrast line; the design above it is as
-    // it was.
+    // The contrast line adds its height at the bottom, under the 7110 twips of the
+    // colour groups, the boxes and the buttons.
     setClientSizeTwips(2400, 7110 + ContrastLine::HeightTwips);
     setPlaceTwips(45, 330);
 
@@ -316,7 +316,8 @@ void Form1::wireEvents()
 void Form1::wireHelpMessages()
 {
     // Each of these labels explains itself on a double-click; no other label answers.
-    // "Fb：" and Label7 carry the code messages, as they always have.
+    // The two code messages sit on "Fb：" (the background's) and on Label7 (the text
+    // colour's), and no message names the text colour's blue.
     const std::pair<Label *, const char *> help[] = {
         {Label13, QT_TR_NOOP("Back color 'RED'")},   {Label14, QT_TR_NOOP("Back color 'GREEN'")},
         {Label15, QT_TR_NOOP("Back color 'BLUE'")},  {Label16, QT_TR_NOOP("Font color 'RED'")},
