@@ -66,8 +66,8 @@ Form2::Form2(panel::Form1 &form1, QWidget *parent)
     connect(Command3, &CommandButton::Click, this, &Form2::Command3_Click);
 }
 
-// ">": back to the main window, which kept every value while it was hidden. The bar is
-// unloaded first; the hidden main window is still loaded, so the run goes on.
+// The bar is unloaded first; the hidden main window is still loaded, so the run goes on,
+// and the main window comes back with every value it kept while it was hidden.
 void Form2::Command1_Click()
 {
     Unload();
@@ -75,8 +75,7 @@ void Form2::Command1_Click()
         m_form1->Show();
 }
 
-// "X": save the panel as the main window's close button does, then unload both windows;
-// with no other window loaded that ends the run.
+// With no other window loaded, unloading both windows ends the run.
 void Form2::Command2_Click()
 {
     if (m_form1) {

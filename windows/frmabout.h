@@ -20,12 +20,15 @@ public:
     // comes to the front. Returns the box shown.
     static frmAbout *showBox();
 
+    // The program's name, its version and what it is for, one line each.
     platform::Label *lblTitle;
     platform::Label *lblVersion;
     platform::Label *lblDescription;
     // The etched rule: Line1[0] is the white lower half, Line1[1] the grey upper half.
     platform::Line *Line1[2];
+    // The notice under the rule: what the program does, no warranty, free to use.
     platform::Label *Label1;
+    // "OK": unloads the box.
     platform::CommandButton *cmdOK;
 
     void cmdOK_Click();
