@@ -71,6 +71,9 @@ public:
     int targetScreen() const { return m_targetScreen; }
     QPoint targetPixel() const { return m_targetPixel; }
 
+    // The overlay's pointer and key events, from whichever view they reach, with the
+    // image pixel under the pointer: moving sets the target, a press and its release pick
+    // or frame a rectangle, the keys move the target, pick, frame and leave.
     void Form3_MouseMove(FrozenScreen *view, QPoint pixel);
     void Form3_PointerEnter(FrozenScreen *view, QPoint pixel);
     void Form3_MouseDown(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers shift,
