@@ -12,7 +12,7 @@ namespace cli {
 // What the program was asked to do by its arguments.
 enum class Mode
 {
-    // No option of the tool's: the main window, as ever.
+    // No option of the tool's: the main window.
     Window,
     Help,
     Version,

@@ -3,8 +3,9 @@
 namespace panel {
 
 // The 138 named web colours, in ascending order of their codes ignoring letter case.
-// The codes and names are kept letter for letter as the tool has always shown them:
-// three codes are stored in lower case, and several names keep their old spellings.
+// The codes and names are kept letter for letter as the name labels show them: three
+// codes are stored in lower case, and five names are spelt unlike their CSS keywords
+// (the four MIDIUM… and CORNISIK).
 const std::array<ColourNameRow, ColourNameCount> &colourNameTable()
 {
     static constexpr std::array<ColourNameRow, ColourNameCount> table = {{
