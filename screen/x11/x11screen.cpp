@@ -13,16 +13,13 @@
 
 namespace platform::x11 {
 
-// Qt's own connection: requests on it are handled by the server in the order they are
-// sent, after everything Qt sent before (the main window's unmap, above all).
 xcb_connection_t *connection()
 {
     auto *app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return app ? app->connection() : nullptr;
 }
 
-// The X screen Qt shows its windows on: the one the display name asks for. Several
-// screens on one display are rare; each has its own root.
+// Several screens on one display are rare; each has its own root.
 const xcb_screen_t *defaultScreen(xcb_connection_t *c)
 {
     int wanted = 0;
