@@ -53,7 +53,7 @@ bool Output::write(const QString &text)
     if (m_error)
         return false;
     const QByteArray bytes = text.toUtf8();
-    // Straight to the descriptor, each text at once, for a pipe read as it goes.
+    // Past the stream's own buffer, straight to its descriptor.
     const int descriptor = descriptorOf(m_stream);
     m_error = descriptor < 0 ? EBADF : writeAll(descriptor, bytes.constData(), bytes.size());
     return m_error == 0;
