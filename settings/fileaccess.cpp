@@ -271,8 +271,8 @@ bool isTemporaryLetter(char c)
 // Removes the files that saves killed in the middle left beside target: regular files
 // of this process's user named exactly as createBeside names them, not touched for longer
 // than any save takes, so that a save still running in another instance keeps its file.
-// Files named as this program named them before (the file's name, a dot and six letters)
-// are left alone: they cannot be told from a user's own "pigmora.ini.backup".
+// A name of the file's name, a dot and six letters is never removed: the user's own
+// "pigmora.ini.backup" has that form.
 void removeStaleTemporaries(const QByteArray &target)
 {
     const QByteArray directory = directoryOf(target);
