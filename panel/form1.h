@@ -186,6 +186,8 @@ public:
     bool enterCssText(const QString &text);
 
 protected:
+    // Restores the panel from the settings file, then fills the input and preview boxes
+    // and the font name label; the undo history starts there.
     void Form_Load() override;
     // A pasted single colour goes to the group of the slider or code box that had the
     // focus last.
@@ -228,6 +230,7 @@ private:
     void restoreColours(const ColourState &state);
     void restoreGroup(const Group &group, const int *sliders, const QString &code,
                       const QString &name);
+    // The undo and redo steps of the colours.
     ColourHistory m_history;
     // The colours as the last step left them.
     ColourState m_settled;
