@@ -42,14 +42,15 @@ namespace panel {
 //   routine             SCBER123                   SCBER456
 //
 // A slider's Change writes its value into its value label and runs its group's routine,
-// which composes the code and writes "#" and the code into the name label and the code
-// into the code box; the code box's Change parses the code, moves the sliders and puts
-// the colour's name, or the code, into the name label. The value captions, value labels
-// and Label7 answer a double-click with a short message box.
+// which recolours the preview, composes the code and writes "#" and the code into the
+// name label and the code into the code box; the code box's Change parses the code,
+// moves the sliders and puts the colour's name, or the code, into the name label. The
+// value captions, the value labels and Label7 answer a double-click with a short
+// message box.
 //
 //   Label9    the preview font's name (the font chooser writes it)
 //   Command1  "フォント": the font chooser, applied to the preview
-//   Text1     the one-line input box, mirrored into the preview
+//   Text1     the one-line input box; it and the preview mirror each other's text
 //   Label10   "ImageView:", the caption over the preview
 //   Command6  "スポイト": the screen dropper, for the background (right click: either group)
 //   Text3     the preview: Text1's text in the two colours and the chosen font
