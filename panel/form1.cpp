@@ -268,7 +268,7 @@ void Form1::buildControls()
                         Command3, Command2, Command5, Command4};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
-    // The contrast line's button comes last, under the design.
+    // The contrast line's button comes last, after the bottom row.
     setTabOrder(Command4, ContrastLine1->passButton);
 }
 
