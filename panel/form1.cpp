@@ -490,7 +490,6 @@ void Form1::showValues()
         label->setCaption(QString::number(slider->Value()));
 }
 
-// Value labels: each slider writes its value, then its group's routine runs.
 void Form1::HScroll1_Change()
 {
     Label19->setCaption(QString::number(HScroll1->Value()));
@@ -527,8 +526,8 @@ void Form1::HScroll6_Change()
     SCBER456();
 }
 
-// The input and preview boxes mirror each other. The second assignment of each pair
-// carries the text the box already holds, so it raises nothing further.
+// The second assignment of each pair carries the text the box already holds, so it
+// raises nothing further.
 void Form1::Text1_Change()
 {
     Text3->setText(Text1->Text());
