@@ -526,8 +526,8 @@ void Form1::HScroll6_Change()
     SCBER456();
 }
 
-// The second assignment of each pair carries the text the box already holds, so it
-// raises nothing further.
+// The other box's Change writes the same text back, which the box already holds: that
+// raises nothing, and the mirror ends.
 void Form1::Text1_Change()
 {
     Text3->setText(Text1->Text());
