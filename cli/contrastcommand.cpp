@@ -212,8 +212,8 @@ std::pair<QString, int> formatted(const PairResult &result, const Command &comma
 
 namespace {
 
-// The colours as the eye sees them: a background with alpha over a white page, a text
-// with alpha over the background.
+// The background first: a text with alpha blends with the background as the page shows
+// it, not with the page.
 PairResult judged(const css::CssColour &text, const css::CssColour &background,
                   contrast::TextSize size)
 {
