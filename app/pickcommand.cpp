@@ -3,6 +3,7 @@
 #include "cli/commandline.h"
 #include "cli/output.h"
 #include "css/cssformat.h"
+#include "css/hexcode.h"
 #include "platform/designfont.h"
 #include "platform/heldclipboard.h"
 #include "process/interfacelanguage.h"
@@ -75,10 +76,10 @@ void endWhereTheScreenWasLost()
     _exit(2);
 }
 
+// The dropper's codes are always six digits.
 contrast::Srgb8 colourOfCode(const QString &code)
 {
-    const uint rgb = code.toUInt(nullptr, 16);
-    return {int(rgb >> 16 & 0xff), int(rgb >> 8 & 0xff), int(rgb & 0xff)};
+    return css::colourOfHexCode(code).value_or(contrast::Srgb8{});
 }
 
 QString formatted(contrast::Srgb8 colour, PickFormat format)

@@ -6,6 +6,7 @@
 #include "css/csscolour.h"
 #include "css/cssformat.h"
 #include "css/csspair.h"
+#include "css/hexcode.h"
 #include "report/contrastlinetext.h"
 #include "report/fixproposal.h"
 
@@ -122,10 +123,10 @@ QString fixLines(const QList<Proposed> &entries, bool row)
             line = menuText(QT_TRANSLATE_NOOP("panel::ContrastLine", "%1 %2: 合格済み"))
                        .arg(side, measure);
         } else if (e.measure == panel::FixMeasure::Apca) {
-            line = panel::ApcaFixEntry.toString().arg(side, css::formatHex(*p.colour).mid(1),
+            line = panel::ApcaFixEntry.toString().arg(side, css::hexCode(*p.colour),
                                                       QString::number(int(std::trunc(p.lc))));
         } else {
-            line = panel::FixEntry.toString().arg(side, measure, css::formatHex(*p.colour).mid(1),
+            line = panel::FixEntry.toString().arg(side, measure, css::hexCode(*p.colour),
                                                   panel::ratioText(p.hundredths));
         }
         text += (row ? QStringLiteral("\t") : QString()) + line + QLatin1Char('\n');

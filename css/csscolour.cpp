@@ -2,6 +2,7 @@
 
 #include "css/colourspaces.h"
 #include "css/csstokenizer.h"
+#include "css/hexcode.h"
 #include "css/namedcolours.h"
 
 #include <algorithm>
@@ -83,20 +84,6 @@ double alphaOf(const Arguments &a)
     return std::clamp(scaled(*a.alpha, 1), 0.0, 1.0);
 }
 
-bool isHexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-}
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u <= u'9')
-        return u - u'0';
-    return (u | 0x20) - u'a' + 10;
-}
-
 bool isCssSpace(QChar c)
 {
     const char16_t u = c.unicode();
@@ -107,15 +94,16 @@ std::optional<CssColour> hexColour(QStringView digits)
 {
     const qsizetype n = digits.size();
     if ((n != 3 && n != 4 && n != 6 && n != 8) ||
-        !std::all_of(digits.begin(), digits.end(), isHexDigit))
+        !std::all_of(digits.begin(), digits.end(),
+                     [](QChar c) { return hexDigitValue(c).has_value(); }))
         return std::nullopt;
     std::array<int, 4> v{0, 0, 0, 255};
     if (n <= 4) {
         for (qsizetype i = 0; i < n; ++i)
-            v[i] = hexValue(digits[i]) * 17;
+            v[i] = *hexDigitValue(digits[i]) * 17;
     } else {
         for (qsizetype i = 0; i < n / 2; ++i)
-            v[i] = hexValue(digits[2 * i]) * 16 + hexValue(digits[2 * i + 1]);
+            v[i] = *hexDigitValue(digits[2 * i]) * 16 + *hexDigitValue(digits[2 * i + 1]);
     }
     return CssColour{v[0] / 255.0, v[1] / 255.0, v[2] / 255.0, v[3] / 255.0};
 }

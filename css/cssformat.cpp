@@ -2,6 +2,7 @@
 
 #include "contrast/oklab.h"
 #include "css/csscolour.h"
+#include "css/hexcode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,11 +68,7 @@ constexpr int MoreDecimals = 6;
 
 QString formatHex(Srgb8 c)
 {
-    return QStringLiteral("#%1%2%3")
-        .arg(c.red, 2, 16, QLatin1Char('0'))
-        .arg(c.green, 2, 16, QLatin1Char('0'))
-        .arg(c.blue, 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return QLatin1Char('#') + hexCode(c);
 }
 
 QString formatRgb(Srgb8 c)

@@ -2,6 +2,7 @@
 
 #include "contrast/passingcolour.h"
 #include "css/cssformat.h"
+#include "css/hexcode.h"
 #include "platform/commandbutton.h"
 #include "platform/designfont.h"
 #include "platform/label.h"
@@ -105,15 +106,6 @@ const Texts &texts()
 
 // The shortcut of the copy: Ctrl+C stays the text boxes' own copy.
 const QKeySequence CopyCssShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
-
-QString code(Srgb8 c)
-{
-    return QStringLiteral("%1%2%3")
-        .arg(c.red, 2, 16, QLatin1Char('0'))
-        .arg(c.green, 2, 16, QLatin1Char('0'))
-        .arg(c.blue, 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
 
 // A viewer's text from one of the tables above, with the severity of an anomalous
 // trichromacy in per cent.
@@ -326,7 +318,7 @@ void ContrastLine::showEstimate(Srgb8 text, Srgb8 background, const QString &why
 QString ContrastLine::css() const
 {
     return QStringLiteral("color: #%1; background-color: #%2;")
-        .arg(code(m_text), code(m_background));
+        .arg(css::hexCode(m_text), css::hexCode(m_background));
 }
 
 void ContrastLine::passButton_Click()
@@ -416,7 +408,7 @@ void ContrastLine::addProposalEntry(
         passMenu->addAction(swatch(*colour), texts().alreadyPasses.arg(sideName, measure))
             ->setEnabled(false);
     } else {
-        const QString proposed = code(*colour);
+        const QString proposed = css::hexCode(*colour);
         QAction *entry = passMenu->addAction(swatch(*colour), label(sideName, proposed));
         connect(entry, &QAction::triggered, this,
                 [this, side, proposed] { Q_EMIT proposalChosen(side, proposed); });

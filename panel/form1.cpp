@@ -2,7 +2,7 @@
 
 #include "css/cssformat.h"
 #include "css/csspair.h"
-#include "panel/colourcode.h"
+#include "css/hexcode.h"
 #include "panel/colournametable.h"
 #include "platform/colourvalue.h"
 #include "platform/designfont.h"
@@ -461,12 +461,7 @@ void Form1::restoreGroup(const Group &group, const int *sliders, const QString &
     // for a typed code. A box that holds a whole code holds the sliders' one, so it never
     // holds this code already while the sliders differ.
     if (slidersDiffer()) {
-        QString entered;
-        for (int i = 0; i < 3; ++i) {
-            entered += QChar(hexDigitChar(sliders[i] / 16));
-            entered += QChar(hexDigitChar(sliders[i] % 16));
-        }
-        group.codeBox->setText(entered);
+        group.codeBox->setText(css::hexCode({sliders[0], sliders[1], sliders[2]}));
     }
     // Then the box as it was: a code in its own letter case, named as such, or what a
     // refusal or the user's typing had left in it.
@@ -573,7 +568,7 @@ QString Form1::composeCode(const Group &group)
     COLOR6 = std::int16_t(b - 16 * COLOR5);
     QString caption = QStringLiteral("#");
     for (int digit : {COLOR1, COLOR2, COLOR3, COLOR4, COLOR5, COLOR6})
-        caption += QChar(hexDigitChar(digit));
+        caption += QChar(css::hexDigitChar(digit));
     return caption;
 }
 
@@ -605,7 +600,7 @@ void Form1::enterCode(const Group &group)
         }
         const QChar c = current.at(p - 1);
         COLORX = QString(c);
-        const std::optional<int> value = hexDigitValue(c);
+        const std::optional<int> value = css::hexDigitValue(c);
         if (!value) {
             refused = true;
             break;
@@ -838,7 +833,7 @@ void Form1::SwapAction_Triggered()
     // Both codes go in as typed codes, the text colour's into the background's box and
     // the other way round; the two entries are one step for undo.
     endStep();
-    const auto codeOf = [](int r, int g, int b) { return css::formatHex({r, g, b}).mid(1); };
+    const auto codeOf = [](int r, int g, int b) { return css::hexCode({r, g, b}); };
     const QString background = codeOf(HScroll1->Value(), HScroll2->Value(), HScroll3->Value());
     const QString text = codeOf(HScroll4->Value(), HScroll5->Value(), HScroll6->Value());
     Text2->setText(text);
@@ -909,10 +904,10 @@ bool Form1::enterCssText(const QString &text)
     contrast::Srgb8 backdrop{HScroll1->Value(), HScroll2->Value(), HScroll3->Value()};
     if (background) {
         backdrop = background->composite(css::PageWhite);
-        Text2->setText(css::formatHex(backdrop).mid(1));
+        Text2->setText(css::hexCode(backdrop));
     }
     if (textColour)
-        Text4->setText(css::formatHex(textColour->composite(backdrop)).mid(1));
+        Text4->setText(css::hexCode(textColour->composite(backdrop)));
     endStep();
     return true;
 }

@@ -1,10 +1,12 @@
 #include "tools/pickcode.h"
 
+#include "css/hexcode.h"
+
 namespace tools {
 
 QString bbggrrOf(platform::ColourValue value)
 {
-    return (QStringLiteral("00000") + QString::number(value, 16).toUpper()).right(6);
+    return css::hexCode({int(value >> 16 & 0xff), int(value >> 8 & 0xff), int(value & 0xff)});
 }
 
 QString codeFromBbggrr(const QString &bbggrr)

@@ -2,6 +2,7 @@
 #include "css/csscolour.h"
 #include "css/cssformat.h"
 #include "css/csspair.h"
+#include "css/hexcode.h"
 #include "css/namedcolours.h"
 #include "css/referencegamutmap.h"
 #include "css/referencereader.h"
@@ -118,6 +119,9 @@ class CssColourTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void sixDigitCodesAreReadInEitherCase_data();
+    void sixDigitCodesAreReadInEitherCase();
+    void everyColourIsWrittenAsTheCodeThatReadsBackAsIt();
     void readsEveryForm_data();
     void readsEveryForm();
     void refusesWhatIsNotAColour_data();
@@ -897,6 +901,62 @@ void CssColourTest::aTextOnAHalfStepGetsADecimal()
     QVERIFY2(
         reference::readsBackUnambiguously(*there, c),
         qPrintable(QStringLiteral("%1: %2").arg(copied).arg(reference::roomToHalfStep(*there, c))));
+}
+
+void CssColourTest::sixDigitCodesAreReadInEitherCase_data()
+{
+    QTest::addColumn<QString>("code");
+    // Empty when the code is none.
+    QTest::addColumn<QString>("written");
+    QTest::newRow("black") << "000000"
+                           << "000000";
+    QTest::newRow("upper case") << "FF8000"
+                                << "FF8000";
+    QTest::newRow("lower case") << "ff80a0"
+                                << "FF80A0";
+    QTest::newRow("mixed case") << "aBcDeF"
+                                << "ABCDEF";
+    QTest::newRow("five digits") << "FFFFF"
+                                 << "";
+    QTest::newRow("seven digits") << "FFFFFF0"
+                                  << "";
+    QTest::newRow("with a hash") << "#FFFFF"
+                                 << "";
+    QTest::newRow("past F") << "FFFFFG"
+                            << "";
+    QTest::newRow("a space") << "FFFFF "
+                             << "";
+    QTest::newRow("full-width digit") << QStringLiteral("FFFFF０") << "";
+    QTest::newRow("Arabic-Indic digit") << QStringLiteral("FFFFF٠") << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void CssColourTest::sixDigitCodesAreReadInEitherCase()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, written);
+    const std::optional<Srgb8> colour = colourOfHexCode(code);
+    QCOMPARE(colour.has_value(), !written.isEmpty());
+    if (colour)
+        QCOMPARE(hexCode(*colour), written);
+}
+
+void CssColourTest::everyColourIsWrittenAsTheCodeThatReadsBackAsIt()
+{
+    // Each channel value in each place, the others at values of their own.
+    for (int v = 0; v < 256; ++v) {
+        for (const Srgb8 colour : {Srgb8{v, 0, 255}, Srgb8{17, v, 200}, Srgb8{255 - v, 128, v}}) {
+            const QString code = hexCode(colour);
+            QCOMPARE(code.size(), 6);
+            QCOMPARE(code, code.toUpper());
+            QCOMPARE(colourOfHexCode(code), std::optional<Srgb8>(colour));
+            QCOMPARE(colourOfHexCode(code.toLower()), std::optional<Srgb8>(colour));
+            QCOMPARE(formatHex(colour), QLatin1Char('#') + code);
+            // And the CSS reader reads the code, with its hash, as the same colour.
+            QCOMPARE(parseColour(formatHex(colour)).colour->composite(PageWhite), colour);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(CssColourTest)

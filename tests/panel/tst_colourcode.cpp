@@ -1,5 +1,5 @@
 // The colour-name lookup and the reading of code characters, as pure functions.
-#include "panel/colourcode.h"
+#include "css/hexcode.h"
 #include "panel/colournametable.h"
 
 #include <QSet>
@@ -70,7 +70,7 @@ void TestColourCode::tableIsAscendingWithoutRepeatsAndKeepsItsCase()
         const QString name = QString::fromUtf16(row.name);
         QCOMPARE(code.size(), 6);
         for (QChar c : code)
-            QVERIFY2(hexDigitValue(c).has_value(), qPrintable(code));
+            QVERIFY2(css::hexDigitValue(c).has_value(), qPrintable(code));
         QCOMPARE(name, name.toUpper());
         QVERIFY2(previous.compare(code, Qt::CaseInsensitive) < 0, qPrintable(code));
         previous = code;
@@ -272,7 +272,7 @@ void TestColourCode::onlyAsciiHexDigitsAreDigits()
 {
     QFETCH(QChar, c);
     QFETCH(int, value);
-    QCOMPARE(hexDigitValue(c).value_or(-1), value);
+    QCOMPARE(css::hexDigitValue(c).value_or(-1), value);
 }
 
 QTEST_APPLESS_MAIN(TestColourCode)

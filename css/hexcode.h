@@ -1,10 +1,13 @@
 #pragma once
 
+#include "contrast/srgb8.h"
+
 #include <QChar>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
-namespace panel {
+namespace css {
 
 // Colour codes are six hexadecimal digits RRGGBB. The tool writes the digits 0 to 9 and
 // the upper-case letters A to F, and accepts lower-case letters when reading.
@@ -30,4 +33,10 @@ constexpr std::optional<int> hexDigitValue(QChar c)
     return std::nullopt;
 }
 
-} // namespace panel
+// "FF8000": two upper-case digits a channel.
+QString hexCode(contrast::Srgb8 colour);
+
+// The colour of a code of exactly six digits, in either case; none for anything else.
+std::optional<contrast::Srgb8> colourOfHexCode(QStringView code);
+
+} // namespace css
