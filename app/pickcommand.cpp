@@ -1,5 +1,6 @@
 #include "app/pickcommand.h"
 
+#include "appinfo.h"
 #include "cli/commandline.h"
 #include "cli/output.h"
 #include "css/cssformat.h"
@@ -135,8 +136,8 @@ int runPick(int &argc, char **argv, const Command &command)
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
     platform::forgetPreferredPlatform(preferred);
-    QApplication::setApplicationName(QStringLiteral("pigmora"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.pigmora.Pigmora"));
+    QApplication::setApplicationName(QString::fromLatin1(appinfo::Name));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(appinfo::Id));
     platform::installInterfaceTranslation();
     platform::installDesignFontSubstitutes();
     QApplication::setFont(platform::designFont(9));

@@ -2,6 +2,7 @@
 // arguments ask for a window: the main window when they name no option of the tool's,
 // the dropper alone for --pick, the holder of a copied colour.
 #include "app/pickcommand.h"
+#include "appinfo.h"
 #include "cli/commandline.h"
 #include "panel/form1.h"
 #include "platform/designfont.h"
@@ -30,8 +31,8 @@ int runMainWindow(int &argc, char **argv)
     const bool preferred = platform::preferX11Platform();
     QApplication app(argc, argv);
     platform::forgetPreferredPlatform(preferred);
-    QApplication::setApplicationName(QStringLiteral("pigmora"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.pigmora.Pigmora"));
+    QApplication::setApplicationName(QString::fromLatin1(appinfo::Name));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(appinfo::Id));
     platform::installInterfaceTranslation();
     platform::installDesignFontSubstitutes();
     // Whatever draws in the application's default font (tool tips, message boxes) uses

@@ -1,5 +1,6 @@
 #include "cli/commandline.h"
 
+#include "appinfo.h"
 #include "cli/output.h"
 
 #include <QCoreApplication>
@@ -299,7 +300,8 @@ QString usageText()
 
 QString versionText()
 {
-    return QStringLiteral("pigmora " PIGMORA_VERSION "\n");
+    return QLatin1String(appinfo::Name) + QLatin1Char(' ') + QLatin1String(appinfo::Version) +
+           QLatin1Char('\n');
 }
 
 } // namespace cli

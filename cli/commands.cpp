@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "appinfo.h"
 #include "cli/commandline.h"
 #include "cli/contrastcommand.h"
 #include "cli/output.h"
@@ -29,7 +30,7 @@ int runWithoutDisplay(int &argc, char **argv)
     // No QGuiApplication: nothing here opens a display, a window system or a font, and
     // nothing reads or writes the settings file.
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("pigmora"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(appinfo::Name));
     platform::installCommandLineTranslation();
     // Read again now that the messages can be in the interface's language.
     QStringList arguments;

@@ -3,6 +3,7 @@
 // system it started would end it at once. Its answers are read against the contrast
 // module and the contrast line's own texts; its working directory holds a pigmora.ini
 // that is a named pipe, which any attempt to read would hang on.
+#include "appinfo.h"
 #include "cli/contrastcommand.h"
 #include "cli/linereader.h"
 #include "contrast/contrast.h"
@@ -386,7 +387,7 @@ void ContrastCommandTest::helpAndVersion()
     QVERIFY(m_binary->run({"--help"}, {}, QStringLiteral("en_US.UTF-8")).out.startsWith("Usage:"));
     const Run version = m_binary->run({"--version"});
     QCOMPARE(version.status, 0);
-    QCOMPARE(version.out, QStringLiteral("pigmora " PIGMORA_VERSION "\n"));
+    QCOMPARE(version.out, QStringLiteral("pigmora %1\n").arg(QLatin1String(appinfo::Version)));
 }
 
 void ContrastCommandTest::helpAndUsageFitEightyColumns_data()
