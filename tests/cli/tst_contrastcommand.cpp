@@ -114,6 +114,8 @@ private Q_SLOTS:
     void helpAndVersion();
     void helpAndUsageFitEightyColumns_data();
     void helpAndUsageFitEightyColumns();
+    void helpAndUsageAreWordForWordAsWritten_data();
+    void helpAndUsageAreWordForWordAsWritten();
     void pairsFromStandardInput_data();
     void pairsFromStandardInput();
     void aBadLineIsNamedAndTheRestAnswered();
@@ -420,6 +422,37 @@ void ContrastCommandTest::helpAndUsageFitEightyColumns()
     for (const QString &line :
          help.out.split(QLatin1Char('\n')) + usage.err.split(QLatin1Char('\n')))
         QVERIFY2(columns(line) <= 80, qPrintable(line));
+}
+
+void ContrastCommandTest::helpAndUsageAreWordForWordAsWritten_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    // The whole output, standard output and then standard error, as written in
+    // tests/cli/expected.
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("help in Japanese")
+        << "ja_JP.UTF-8" << QStringList{"--help"} << 0 << "help.ja.txt";
+    QTest::newRow("help in English")
+        << "en_US.UTF-8" << QStringList{"--help"} << 0 << "help.en.txt";
+    QTest::newRow("usage in Japanese")
+        << "ja_JP.UTF-8" << QStringList{"--pick", "--format", "cmyk"} << 2 << "badformat.ja.txt";
+    QTest::newRow("usage in English")
+        << "en_US.UTF-8" << QStringList{"--pick", "--format", "cmyk"} << 2 << "badformat.en.txt";
+}
+
+void ContrastCommandTest::helpAndUsageAreWordForWordAsWritten()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, expected);
+    QFile file(QStringLiteral(QT_TESTCASE_SOURCEDIR "/expected/") + expected);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const Run run = m_binary->run(arguments, {}, language);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out + run.err, QString::fromUtf8(file.readAll()));
 }
 
 void ContrastCommandTest::pairsFromStandardInput_data()
