@@ -83,21 +83,6 @@ contrast::Srgb8 colourOfCode(const QString &code)
     return css::colourOfHexCode(code).value_or(contrast::Srgb8{});
 }
 
-QString formatted(contrast::Srgb8 colour, PickFormat format)
-{
-    switch (format) {
-    case PickFormat::Rgb:
-        return css::formatRgb(colour);
-    case PickFormat::Hsl:
-        return css::formatHsl(colour);
-    case PickFormat::Oklch:
-        return css::formatOklch(colour);
-    case PickFormat::Hex:
-        break;
-    }
-    return css::formatHex(colour);
-}
-
 struct PickedPair
 {
     QString text;
@@ -176,16 +161,15 @@ int runPick(int &argc, char **argv, const Command &command)
 
     QString text;
     if (command.pair) {
-        text = command.json
-                   ? pairJson(*pair)
-                   : formatted(colourOfCode(pair->text), command.format) + QLatin1Char(' ') +
-                         formatted(colourOfCode(pair->background), command.format);
+        text = command.json ? pairJson(*pair)
+                            : command.format->write(colourOfCode(pair->text)) + QLatin1Char(' ') +
+                                  command.format->write(colourOfCode(pair->background));
         // The line stays two colours for a pipe; an estimate is said beside it.
         if (!command.json && pair->doubts != tools::RegionDoubts())
             complain(QCoreApplication::translate("cli::CommandLine", "推定: %1")
                          .arg(tools::regionDoubtText(pair->doubts)));
     } else {
-        text = formatted(colourOfCode(*picked), command.format);
+        text = command.format->write(colourOfCode(*picked));
     }
     Output out(stdout);
     if (!out.write(text + QLatin1Char('\n'))) {

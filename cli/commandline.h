@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contrast/contrast.h"
+#include "css/cssformat.h"
 #include "vision/vision.h"
 
 #include <QString>
@@ -26,14 +27,6 @@ enum class Mode
     HoldClipboard,
 };
 
-enum class PickFormat
-{
-    Hex,
-    Rgb,
-    Hsl,
-    Oklch
-};
-
 struct Command
 {
     Mode mode = Mode::Window;
@@ -48,7 +41,7 @@ struct Command
     // as it is.
     QList<vision::Viewer> visions;
     // Pick.
-    PickFormat format = PickFormat::Hex;
+    const css::ColourFormat *format = &css::ColourFormats.front();
     bool copy = false;
     // --pair: a rectangle's text and background colours rather than one pixel's.
     bool pair = false;

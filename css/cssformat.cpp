@@ -123,4 +123,13 @@ QString formatOklch(Srgb8 c)
     return text;
 }
 
+const ColourFormat *colourFormatNamed(QStringView keyword)
+{
+    for (const ColourFormat &format : ColourFormats) {
+        if (keyword == QLatin1String(format.keyword))
+            return &format;
+    }
+    return nullptr;
+}
+
 } // namespace css

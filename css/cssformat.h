@@ -3,6 +3,8 @@
 #include "contrast/srgb8.h"
 
 #include <QString>
+#include <QStringView>
+#include <array>
 
 namespace css {
 
@@ -21,5 +23,24 @@ QString formatHsl(contrast::Srgb8 colour);
 // "oklch(62.8% 0.258 29.2)": L to 0.1%, C to three decimals and H to 0.1 degree, or more
 // decimals where those do not read back.
 QString formatOklch(contrast::Srgb8 colour);
+
+// One of the forms above, as the Copy menus offer it and --format names it.
+struct ColourFormat
+{
+    // Its name on the command line, in lower case.
+    const char *keyword;
+    QString (*write)(contrast::Srgb8 colour);
+};
+
+// Every form, in the order they are offered; the first is the default.
+inline constexpr std::array<ColourFormat, 4> ColourFormats = {{
+    {"hex", formatHex},
+    {"rgb", formatRgb},
+    {"hsl", formatHsl},
+    {"oklch", formatOklch},
+}};
+
+// The form a keyword names, letter for letter; none for any other word.
+const ColourFormat *colourFormatNamed(QStringView keyword);
 
 } // namespace css

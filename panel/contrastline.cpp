@@ -390,8 +390,8 @@ void ContrastLine::fillCopyMenu(QMenu *menu, Srgb8 colour)
 {
     menu->clear();
     // Each entry is the text it copies, which is also what a screen reader says of it.
-    for (const QString &text : {css::formatHex(colour), css::formatRgb(colour),
-                                css::formatHsl(colour), css::formatOklch(colour)}) {
+    for (const css::ColourFormat &format : css::ColourFormats) {
+        const QString text = format.write(colour);
         QAction *entry = menu->addAction(swatch(colour), text);
         connect(entry, &QAction::triggered, this, [this, text] { copy(text); });
     }

@@ -12,8 +12,28 @@
         <translation>the text size %1 is not a number of points</translation>
     </message>
     <message>
-        <source>形式 %1 は hex、rgb、hsl、oklch のどれでもありません</source>
-        <translation>the format %1 is none of hex, rgb, hsl and oklch</translation>
+        <source>形式 %1 は %2 のどれでもありません</source>
+        <translation>the format %1 is none of %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between two words of a list</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>before the last word of a list: and</comment>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>before the last word of a list of choices: or</comment>
+        <translation> or </translation>
+    </message>
+    <message>
+        <source>%1（既定、#RRGGBB）</source>
+        <extracomment>The default format in --help, and what it writes.</extracomment>
+        <translation>%1 (default, #RRGGBB)</translation>
     </message>
     <message>
         <source>不明なオプション %1</source>
@@ -86,7 +106,7 @@
                             all（メニューの七つ、3色覚は程度 0.5）。
                             見え方ごとに一行
   --pick                    スポイトだけを開き、取った画素の色を書きます
-    --format 形式           hex（既定、#RRGGBB）、rgb、hsl、oklch
+    --format 形式           %1
     --copy                  色をクリップボードにも置き、ほかのプログラムが
                             クリップボードを取るまで保ちます
     --pair                  文字の上をドラッグした範囲の文字色と背景色を
@@ -114,7 +134,7 @@
   pigmora --pick --format oklch --copy
   pigmora --pick --pair | pigmora --contrast -
 </source>
-        <extracomment>The whole of --help. Keep the options and the examples as they are; the columns may move.</extracomment>
+        <extracomment>The whole of --help; %1 is the list of formats. Keep the options and the examples as they are; the columns may move.</extracomment>
         <translation>Usage: pigmora [OPTION...]
 With no option, opens the window.
 
@@ -143,7 +163,7 @@ With no option, opens the window.
                             menu, the anomalies at 0.5); one result a line
                             for each
   --pick                    open the dropper alone and print the picked pixel
-    --format FORMAT         hex (default, #RRGGBB), rgb, hsl or oklch
+    --format FORMAT         %1
     --copy                  also put the colour on the clipboard, and keep it
                             there until another program takes the clipboard
     --pair                  print the text and background colours of a
@@ -176,12 +196,13 @@ Examples:
     <message>
         <source>使い方: pigmora [--contrast 文字色 背景色|CSS|-
                  [--size PT] [--bold] [--json] [--fix] [--vision 見え方]]
-        pigmora [--pick [--format hex|rgb|hsl|oklch] [--copy] [--pair [--json]]]
+        pigmora [--pick [--format %1] [--copy] [--pair [--json]]]
 詳しくは pigmora --help
 </source>
+        <extracomment>%1 is the formats, as &quot;hex|rgb|hsl|oklch&quot;.</extracomment>
         <translation>Usage: pigmora [--contrast TEXT BACKGROUND|CSS|-
                  [--size PT] [--bold] [--json] [--fix] [--vision VISION]]
-       pigmora [--pick [--format hex|rgb|hsl|oklch] [--copy] [--pair [--json]]]
+       pigmora [--pick [--format %1] [--copy] [--pair [--json]]]
 See pigmora --help
 </translation>
     </message>

@@ -3,8 +3,12 @@
 // order the arguments stand is the one named.
 #include "cli/commandline.h"
 
+#include "css/cssformat.h"
+#include "vision/vision.h"
+
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
-#include <vision/vision.h>
 
 namespace {
 
@@ -15,7 +19,6 @@ QString described(const cli::CommandParse &parse)
         return QStringLiteral("error: ") + parse.error;
     const cli::Command &c = *parse.command;
     static const char *const modes[] = {"window", "help", "version", "contrast", "pick", "hold"};
-    static const char *const formats[] = {"hex", "rgb", "hsl", "oklch"};
     QStringList words{QLatin1String(modes[int(c.mode)])};
     const cli::Command bare;
     if (!c.colours.isEmpty())
@@ -31,7 +34,7 @@ QString described(const cli::CommandParse &parse)
     for (const vision::Viewer viewer : c.visions)
         words << QStringLiteral("vision=%1").arg(QString::fromStdString(vision::keyword(viewer)));
     if (c.format != bare.format)
-        words << QStringLiteral("format=%1").arg(QLatin1String(formats[int(c.format)]));
+        words << QStringLiteral("format=%1").arg(QLatin1String(c.format->keyword));
     if (c.copy)
         words << QStringLiteral("copy");
     if (c.pair)
@@ -49,6 +52,8 @@ class TestCommandLine : public QObject
 private Q_SLOTS:
     void eachListOfArgumentsIsReadAsItAlwaysWas_data();
     void eachListOfArgumentsIsReadAsItAlwaysWas();
+    void theManPageAndTheCompletionOfferTheFormatsThereAre_data();
+    void theManPageAndTheCompletionOfferTheFormatsThereAre();
 };
 
 void TestCommandLine::eachListOfArgumentsIsReadAsItAlwaysWas_data()
@@ -393,9 +398,55 @@ void TestCommandLine::eachListOfArgumentsIsReadAsItAlwaysWas()
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     const QString got = described(cli::parseCommandLine(arguments));
-    if (qEnvironmentVariableIsSet("ROWS"))
-        qInfo().noquote() << "ROW\t" + QString::fromUtf8(QTest::currentDataTag()) + "\t" + got;
     QCOMPARE(got, expected);
+}
+
+void TestCommandLine::theManPageAndTheCompletionOfferTheFormatsThereAre_data()
+{
+    QTest::addColumn<QString>("file");
+    // Where the list stands: the line that holds it is the first that `words` matches,
+    // from the line that matches `from` on; the words are what `words` catches, parted
+    // where `split` matches.
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("split");
+    QTest::newRow("man page synopsis") << "pigmora.1"
+                                       << R"(^\.RB \[ \\-\\-format$)"
+                                       << R"(^\.BR (.*) \]$)"
+                                       << R"( \| )";
+    QTest::newRow("man page option") << "pigmora.1"
+                                     << R"(^\.TP$)"
+                                     << R"(^\.BR "\\-\\-format (.*)$)"
+                                     << R"("? \| )";
+    QTest::newRow("completion") << "pigmora.bash-completion"
+                                << R"(^\s*--format\)$)"
+                                << R"(compgen -W '([^']*)')"
+                                << " ";
+}
+
+void TestCommandLine::theManPageAndTheCompletionOfferTheFormatsThereAre()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, from);
+    QFETCH(QString, words);
+    QFETCH(QString, split);
+    QFile data(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../data/") + file);
+    QVERIFY(data.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(data.readAll()).split(QLatin1Char('\n'));
+    const QRegularExpression start(from), list(words);
+    QStringList found;
+    bool started = false;
+    for (const QString &line : lines) {
+        started = started || start.match(line).hasMatch();
+        if (const QRegularExpressionMatch match = list.match(line); started && match.hasMatch()) {
+            found = match.captured(1).split(QRegularExpression(split));
+            break;
+        }
+    }
+    QStringList keywords;
+    for (const css::ColourFormat &format : css::ColourFormats)
+        keywords.append(QLatin1String(format.keyword));
+    QCOMPARE(found, keywords);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
