@@ -75,157 +75,143 @@ CommandParse failure(const QString &error)
     return {std::nullopt, error};
 }
 
-} // namespace
-
-QString missingPair()
-{
-    return QCoreApplication::translate(
-        "cli::CommandLine", "--contrast には文字色と背景色、二色の CSS、または - が必要です");
-}
-
-CommandParse parseCommandLine(const QStringList &arguments)
+// The arguments read so far.
+struct Reading
 {
     Command command;
-    bool contrastAsked = false, pickAsked = false, helpAsked = false, versionAsked = false;
-    // The options that only one mode takes, as given, for the message when the mode is
+    // The options without a value that were given.
+    bool contrast = false, pick = false, help = false, version = false;
+    bool json = false, fix = false, bold = false, pair = false, copy = false;
+    // The last option given that only one mode takes, for the message when the mode is
     // missing.
     QString contrastOnly, pickOnly;
-    QStringList operands;
+};
 
-    // Only as the program starts its own copy: the option and the text, nothing else.
-    if (arguments.size() == 2 && arguments[0] == QLatin1String(HoldClipboardOption)) {
-        command.mode = Mode::HoldClipboard;
-        command.heldText = arguments[1];
-        return {command, {}};
+// The mode an option belongs to, where only one takes it.
+enum class Only
+{
+    Any,
+    Contrast,
+    Pick
+};
+
+// One of the tool's options: "--name", which sets a flag, or "--name value" and
+// "--name=value", which reads the value.
+struct Option
+{
+    const char *name;
+    Only only;
+    bool Reading::*flag = nullptr;
+    // Puts the value into the command; the message when it is none the option takes.
+    QString (*read)(Reading &reading, const QString &value) = nullptr;
+};
+
+QString readSize(Reading &reading, const QString &size)
+{
+    bool ok = false;
+    // Points as a script writes them, with a full stop, whatever the locale.
+    const double points = QLocale::c().toDouble(size, &ok);
+    if (!ok || !std::isfinite(points) || points <= 0)
+        return QCoreApplication::translate("cli::CommandLine",
+                                           "文字の大きさ %1 はポイント数ではありません")
+            .arg(quoted(size));
+    reading.command.size.points = points;
+    return {};
+}
+
+QString readVision(Reading &reading, const QString &seenAs)
+{
+    const std::optional<vision::Viewer> named = vision::viewerForKeyword(seenAs.toStdString());
+    if (seenAs == QLatin1String("all")) {
+        reading.command.visions = {vision::Simulated.begin(), vision::Simulated.end()};
+    } else if (named && named->vision != vision::Vision::Normal) {
+        reading.command.visions = {*named};
+    } else {
+        return QCoreApplication::translate("cli::CommandLine",
+                                           "見え方 %1 は protanopia、deuteranopia、tritanopia、"
+                                           "achromatopsia、protanomaly:程度、deuteranomaly:程度、"
+                                           "tritanomaly:程度（程度は 0 より大きく 1 まで）、all "
+                                           "のどれでもありません")
+            .arg(quoted(seenAs));
     }
+    return {};
+}
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        // "--name=value" or "--name value".
-        const QString name = argument.section(QLatin1Char('='), 0, 0);
-        const bool inlineValue =
-            argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('='));
-        auto value = [&]() -> std::optional<QString> {
-            if (inlineValue)
-                return argument.section(QLatin1Char('='), 1);
-            if (i + 1 < arguments.size())
-                return arguments[++i];
-            return std::nullopt;
-        };
-        auto takesNoValue = [&]() { return !inlineValue; };
+QString readFormat(Reading &reading, const QString &format)
+{
+    const css::ColourFormat *named = css::colourFormatNamed(format);
+    if (!named)
+        return QCoreApplication::translate("cli::CommandLine", "形式 %1 は %2 のどれでもありません")
+            .arg(quoted(format), listed(formatKeywords(), Listed::All));
+    reading.command.format = named;
+    return {};
+}
 
-        if (const QString qt = qtOptionName(argument); !qt.isEmpty()) {
-            // Its value is Qt's too.
-            if (QtOptionsWithValue.contains(qt) && !argument.contains(QLatin1Char('=')))
-                ++i;
-            continue;
-        }
-        if (name == QLatin1String("--help") && takesNoValue()) {
-            helpAsked = true;
-        } else if (name == QLatin1String("--version") && takesNoValue()) {
-            versionAsked = true;
-        } else if (name == QLatin1String("--contrast") && takesNoValue()) {
-            contrastAsked = true;
-        } else if (name == QLatin1String("--pick") && takesNoValue()) {
-            pickAsked = true;
-        } else if (name == QLatin1String("--json") && takesNoValue()) {
-            // With --contrast, or with --pick --pair (checked below).
-            command.json = true;
-        } else if (name == QLatin1String("--fix") && takesNoValue()) {
-            command.fix = true;
-            contrastOnly = name;
-        } else if (name == QLatin1String("--bold") && takesNoValue()) {
-            command.size.weight = 700;
-            contrastOnly = name;
-        } else if (name == QLatin1String("--pair") && takesNoValue()) {
-            command.pair = true;
-            pickOnly = name;
-        } else if (name == QLatin1String("--copy") && takesNoValue()) {
-            command.copy = true;
-            pickOnly = name;
-        } else if (name == QLatin1String("--size")) {
-            const std::optional<QString> size = value();
-            if (!size)
-                return failure(
-                    QCoreApplication::translate("cli::CommandLine", "%1 には値が必要です")
-                        .arg(name));
-            bool ok = false;
-            // Points as a script writes them, with a full stop, whatever the locale.
-            const double points = QLocale::c().toDouble(*size, &ok);
-            if (!ok || !std::isfinite(points) || points <= 0)
-                return failure(QCoreApplication::translate(
-                                   "cli::CommandLine", "文字の大きさ %1 はポイント数ではありません")
-                                   .arg(quoted(*size)));
-            command.size.points = points;
-            contrastOnly = name;
-        } else if (name == QLatin1String("--vision")) {
-            const std::optional<QString> seenAs = value();
-            if (!seenAs)
-                return failure(
-                    QCoreApplication::translate("cli::CommandLine", "%1 には値が必要です")
-                        .arg(name));
-            const std::optional<vision::Viewer> named =
-                vision::viewerForKeyword(seenAs->toStdString());
-            if (*seenAs == QLatin1String("all")) {
-                command.visions = {vision::Simulated.begin(), vision::Simulated.end()};
-            } else if (named && named->vision != vision::Vision::Normal) {
-                command.visions = {*named};
-            } else {
-                return failure(QCoreApplication::translate(
-                                   "cli::CommandLine",
-                                   "見え方 %1 は protanopia、deuteranopia、tritanopia、"
-                                   "achromatopsia、protanomaly:程度、deuteranomaly:程度、"
-                                   "tritanomaly:程度（程度は 0 より大きく 1 まで）、all "
-                                   "のどれでもありません")
-                                   .arg(quoted(*seenAs)));
-            }
-            contrastOnly = name;
-        } else if (name == QLatin1String("--format")) {
-            const std::optional<QString> format = value();
-            if (!format)
-                return failure(
-                    QCoreApplication::translate("cli::CommandLine", "%1 には値が必要です")
-                        .arg(name));
-            const css::ColourFormat *named = css::colourFormatNamed(*format);
-            if (!named)
-                return failure(QCoreApplication::translate("cli::CommandLine",
-                                                           "形式 %1 は %2 のどれでもありません")
-                                   .arg(quoted(*format), listed(formatKeywords(), Listed::All)));
-            command.format = named;
-            pickOnly = name;
-        } else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
-            return failure(QCoreApplication::translate("cli::CommandLine", "不明なオプション %1")
-                               .arg(quoted(argument)));
-        } else {
-            operands.append(argument);
-        }
+const Option Options[] = {
+    {"--help", Only::Any, &Reading::help},
+    {"--version", Only::Any, &Reading::version},
+    {"--contrast", Only::Any, &Reading::contrast},
+    {"--pick", Only::Any, &Reading::pick},
+    // With --contrast, or with --pick --pair (checked once all are read).
+    {"--json", Only::Any, &Reading::json},
+    {"--fix", Only::Contrast, &Reading::fix},
+    {"--bold", Only::Contrast, &Reading::bold},
+    {"--pair", Only::Pick, &Reading::pair},
+    {"--copy", Only::Pick, &Reading::copy},
+    {"--size", Only::Contrast, nullptr, readSize},
+    {"--vision", Only::Contrast, nullptr, readVision},
+    {"--format", Only::Pick, nullptr, readFormat},
+};
+
+// The option an argument names: "--name" for one without a value, "--name" or
+// "--name=..." for one with.
+const Option *optionNamed(const QString &argument)
+{
+    const QString name = argument.section(QLatin1Char('='), 0, 0);
+    const bool inlineValue = name.size() < argument.size();
+    for (const Option &option : Options) {
+        if (name == QLatin1String(option.name) && (option.read || !inlineValue))
+            return &option;
     }
+    return nullptr;
+}
 
-    if (helpAsked) {
+// The command the arguments that were read make, once all are read: the mode they ask
+// for, or what is wrong with them together.
+CommandParse commandOf(Reading &reading, const QStringList &operands)
+{
+    Command &command = reading.command;
+    command.json = reading.json;
+    command.fix = reading.fix;
+    if (reading.bold)
+        command.size.weight = 700;
+    command.pair = reading.pair;
+    command.copy = reading.copy;
+    if (reading.help) {
         command.mode = Mode::Help;
         return {command, {}};
     }
-    if (versionAsked) {
+    if (reading.version) {
         command.mode = Mode::Version;
         return {command, {}};
     }
-    if (contrastAsked && pickAsked)
+    if (reading.contrast && reading.pick)
         return failure(QCoreApplication::translate("cli::CommandLine",
                                                    "--contrast と --pick は一緒に使えません"));
-    if (!contrastAsked && !contrastOnly.isEmpty())
+    if (!reading.contrast && !reading.contrastOnly.isEmpty())
         return failure(
             QCoreApplication::translate("cli::CommandLine", "%1 は %2 と一緒にだけ使えます")
-                .arg(contrastOnly, QStringLiteral("--contrast")));
-    if (command.json && !contrastAsked && !(pickAsked && command.pair))
+                .arg(reading.contrastOnly, QStringLiteral("--contrast")));
+    if (command.json && !reading.contrast && !(reading.pick && command.pair))
         return failure(
             QCoreApplication::translate("cli::CommandLine", "%1 は %2 と一緒にだけ使えます")
-                .arg(QStringLiteral("--json"),
-                     pickAsked ? QStringLiteral("--pick --pair") : QStringLiteral("--contrast")));
-    if (!pickAsked && !pickOnly.isEmpty())
+                .arg(QStringLiteral("--json"), reading.pick ? QStringLiteral("--pick --pair")
+                                                            : QStringLiteral("--contrast")));
+    if (!reading.pick && !reading.pickOnly.isEmpty())
         return failure(
             QCoreApplication::translate("cli::CommandLine", "%1 は %2 と一緒にだけ使えます")
-                .arg(pickOnly, QStringLiteral("--pick")));
-    if (contrastAsked) {
+                .arg(reading.pickOnly, QStringLiteral("--pick")));
+    if (reading.contrast) {
         // One operand is "-" or the pair written as CSS; whether it is one is known only
         // once it is read.
         if (operands.size() > 2)
@@ -240,8 +226,71 @@ CommandParse parseCommandLine(const QStringList &arguments)
     if (!operands.isEmpty())
         return failure(QCoreApplication::translate("cli::CommandLine", "余分な引数 %1")
                            .arg(quoted(operands[0])));
-    command.mode = pickAsked ? Mode::Pick : Mode::Window;
+    command.mode = reading.pick ? Mode::Pick : Mode::Window;
     return {command, {}};
+}
+
+} // namespace
+
+QString missingPair()
+{
+    return QCoreApplication::translate(
+        "cli::CommandLine", "--contrast には文字色と背景色、二色の CSS、または - が必要です");
+}
+
+CommandParse parseCommandLine(const QStringList &arguments)
+{
+    Reading reading;
+    Command &command = reading.command;
+    QStringList operands;
+
+    // Only as the program starts its own copy: the option and the text, nothing else.
+    if (arguments.size() == 2 && arguments[0] == QLatin1String(HoldClipboardOption)) {
+        command.mode = Mode::HoldClipboard;
+        command.heldText = arguments[1];
+        return {command, {}};
+    }
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (const QString qt = qtOptionName(argument); !qt.isEmpty()) {
+            // Its value is Qt's too.
+            if (QtOptionsWithValue.contains(qt) && !argument.contains(QLatin1Char('=')))
+                ++i;
+            continue;
+        }
+        const Option *option = optionNamed(argument);
+        if (!option) {
+            if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-"))
+                return failure(
+                    QCoreApplication::translate("cli::CommandLine", "不明なオプション %1")
+                        .arg(quoted(argument)));
+            operands.append(argument);
+            continue;
+        }
+        const QString name = QLatin1String(option->name);
+        if (!option->read) {
+            reading.*option->flag = true;
+        } else {
+            QString value;
+            if (argument.size() > name.size())
+                value = argument.mid(name.size() + 1);
+            else if (i + 1 < arguments.size())
+                value = arguments[++i];
+            else
+                return failure(
+                    QCoreApplication::translate("cli::CommandLine", "%1 には値が必要です")
+                        .arg(name));
+            if (const QString error = option->read(reading, value); !error.isEmpty())
+                return failure(error);
+        }
+        if (option->only == Only::Contrast)
+            reading.contrastOnly = name;
+        else if (option->only == Only::Pick)
+            reading.pickOnly = name;
+    }
+
+    return commandOf(reading, operands);
 }
 
 QString helpText()

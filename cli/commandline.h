@@ -63,6 +63,11 @@ struct CommandParse
 // Reads the arguments after the program's name. Qt's own options (-platform NAME,
 // -display NAME, -style NAME, -reverse and the like) are left to Qt and may stand
 // anywhere; any other word is the tool's or a mistake.
+// The first mistake in the order the arguments stand is the one named, as it was given.
+// QCommandLineParser cannot read them so: it would take "-contrast" for "--contrast" (or
+// for "-c -o -n ..."), end the options at "--", and name an unknown option without its
+// dashes or its "=value" and apart from the values it read, so that which came first is
+// lost.
 CommandParse parseCommandLine(const QStringList &arguments);
 
 // The name of the option that starts the copy that holds the clipboard.
