@@ -1,11 +1,10 @@
 #include "app/pickcommand.h"
 
-#include "appinfo.h"
+#include "app/applicationsetup.h"
 #include "cli/commandline.h"
 #include "cli/output.h"
 #include "css/cssformat.h"
 #include "css/hexcode.h"
-#include "platform/designfont.h"
 #include "platform/heldclipboard.h"
 #include "process/interfacelanguage.h"
 #include "process/platformchoice.h"
@@ -121,11 +120,7 @@ int runPick(int &argc, char **argv, const Command &command)
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
     platform::forgetPreferredPlatform(preferred);
-    QApplication::setApplicationName(QString::fromLatin1(appinfo::Name));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(appinfo::Id));
-    platform::installInterfaceTranslation();
-    platform::installDesignFontSubstitutes();
-    QApplication::setFont(platform::designFont(9));
+    app::setUpApplication();
     // The run ends with the overlay's unload, below, and not before: the overlay hides
     // its windows first.
     QGuiApplication::setQuitOnLastWindowClosed(false);

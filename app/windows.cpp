@@ -1,13 +1,11 @@
 // The part of the program with the windows, loaded by its entry (main.cpp) when the
 // arguments ask for a window: the main window when they name no option of the tool's,
 // the dropper alone for --pick, the holder of a copied colour.
+#include "app/applicationsetup.h"
 #include "app/pickcommand.h"
-#include "appinfo.h"
 #include "cli/commandline.h"
 #include "panel/form1.h"
-#include "platform/designfont.h"
 #include "platform/form.h"
-#include "process/interfacelanguage.h"
 #include "process/platformchoice.h"
 
 #include <QApplication>
@@ -31,13 +29,7 @@ int runMainWindow(int &argc, char **argv)
     const bool preferred = platform::preferX11Platform();
     QApplication app(argc, argv);
     platform::forgetPreferredPlatform(preferred);
-    QApplication::setApplicationName(QString::fromLatin1(appinfo::Name));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(appinfo::Id));
-    platform::installInterfaceTranslation();
-    platform::installDesignFontSubstitutes();
-    // Whatever draws in the application's default font (tool tips, message boxes) uses
-    // the design font too, so the run opens no font that no window asked for.
-    QApplication::setFont(platform::designFont(9));
+    app::setUpApplication();
 
     // The run ends when the last loaded window is unloaded, not when the last visible
     // one closes: the main window stays loaded while hidden behind the compact bar or
