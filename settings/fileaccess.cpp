@@ -344,21 +344,7 @@ std::optional<QByteArray> readRegularFile(const QString &path, qsizetype maxByte
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
 
-    QByteArray data(maxBytes, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < maxBytes) {
-        const ssize_t n = ::read(fd.get(), data.data() + got, size_t(maxBytes - got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    data.truncate(got);
-    return data;
+    return readAllAt(fd.get(), maxBytes);
 }
 
 std::optional<FileError> replaceFile(const QString &path, QByteArrayView data)
