@@ -208,6 +208,7 @@ private:
     bool arguments(bool commaSyntax, Arguments &out);
     bool component(const Token &t, Component &out);
     bool closing(const Token &t);
+    bool alphaThenClosing(Token t, TokenType separator, Arguments &out);
     bool check(const Component &c, unsigned allowed);
     bool checkCommaSyntax(const Arguments &a, bool percentagesOnly);
 
@@ -375,21 +376,21 @@ bool Parser::arguments(bool commaSyntax, Arguments &out)
                             t);
             }
         }
-        if (t.type == TokenType::Comma) {
-            Component alpha;
-            if (!component(m_tokens.next(), alpha))
-                return false;
-            out.alpha = alpha;
-            t = m_tokens.next();
-        }
-        return closing(t);
+        return alphaThenClosing(t, TokenType::Comma, out);
     }
     for (int i = 1; i < 3; ++i) {
         if (!component(t, out.c[i]))
             return false;
         t = m_tokens.next();
     }
-    if (t.type == TokenType::Slash) {
+    return alphaThenClosing(t, TokenType::Slash, out);
+}
+
+// After the third component: the alpha, where the separator comes first, then the end
+// of the arguments.
+bool Parser::alphaThenClosing(Token t, TokenType separator, Arguments &out)
+{
+    if (t.type == separator) {
         Component alpha;
         if (!component(m_tokens.next(), alpha))
             return false;
