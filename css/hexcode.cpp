@@ -5,7 +5,7 @@ namespace css {
 QString hexCode(contrast::Srgb8 colour)
 {
     QString code;
-    code.reserve(6);
+    code.reserve(HexCodeLength);
     for (const int channel : {colour.red, colour.green, colour.blue}) {
         code += QChar(hexDigitChar(channel >> 4 & 0xf));
         code += QChar(hexDigitChar(channel & 0xf));
@@ -15,10 +15,10 @@ QString hexCode(contrast::Srgb8 colour)
 
 std::optional<contrast::Srgb8> colourOfHexCode(QStringView code)
 {
-    if (code.size() != 6)
+    if (code.size() != HexCodeLength)
         return std::nullopt;
     int channels[3] = {};
-    for (qsizetype i = 0; i < 6; ++i) {
+    for (qsizetype i = 0; i < HexCodeLength; ++i) {
         const std::optional<int> digit = hexDigitValue(code[i]);
         if (!digit)
             return std::nullopt;

@@ -11,6 +11,7 @@ namespace css {
 
 // Colour codes are six hexadecimal digits RRGGBB. The tool writes the digits 0 to 9 and
 // the upper-case letters A to F, and accepts lower-case letters when reading.
+inline constexpr qsizetype HexCodeLength = 6;
 
 // The character of one digit value 0..15: "0".."9", "A".."F".
 constexpr char16_t hexDigitChar(int value)

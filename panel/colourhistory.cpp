@@ -1,10 +1,23 @@
 #include "panel/colourhistory.h"
 
+#include "css/hexcode.h"
+
 namespace panel {
 
 namespace {
 
-constexpr qsizetype CodeLength = 6;
+// A step from one history to the other: the state the last entry of `from` holds, with
+// the current one kept in `to` for the way back.
+std::optional<ColourState> step(std::deque<ColourState> &from, std::deque<ColourState> &to,
+                                const ColourState &current)
+{
+    if (from.empty())
+        return std::nullopt;
+    ColourState state = std::move(from.back());
+    from.pop_back();
+    to.push_back(current);
+    return state;
+}
 
 } // namespace
 
@@ -13,7 +26,7 @@ bool isNewStep(const ColourState &now, const ColourState &settled)
     if (now.sliders != settled.sliders || now.names != settled.names)
         return true;
     for (std::size_t i = 0; i < now.codes.size(); ++i) {
-        if (now.codes[i] != settled.codes[i] && now.codes[i].size() >= CodeLength)
+        if (now.codes[i] != settled.codes[i] && now.codes[i].size() >= css::HexCodeLength)
             return true;
     }
     return false;
@@ -29,22 +42,12 @@ void ColourHistory::record(const ColourState &before)
 
 std::optional<ColourState> ColourHistory::undo(const ColourState &current)
 {
-    if (m_undo.empty())
-        return std::nullopt;
-    ColourState back = std::move(m_undo.back());
-    m_undo.pop_back();
-    m_redo.push_back(current);
-    return back;
+    return step(m_undo, m_redo, current);
 }
 
 std::optional<ColourState> ColourHistory::redo(const ColourState &current)
 {
-    if (m_redo.empty())
-        return std::nullopt;
-    ColourState forward = std::move(m_redo.back());
-    m_redo.pop_back();
-    m_undo.push_back(current);
-    return forward;
+    return step(m_redo, m_undo, current);
 }
 
 } // namespace panel

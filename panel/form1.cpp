@@ -544,7 +544,7 @@ void Form1::SCBER123()
     // in letter case; code entry then finds the sliders in place and names the colour.
     // When the box already holds exactly this code nothing follows, and the name label
     // keeps its "#" form.
-    Text2->setText(Label7->Caption().right(6));
+    Text2->setText(Label7->Caption().right(css::HexCodeLength));
 }
 
 void Form1::SCBER456()
@@ -554,7 +554,7 @@ void Form1::SCBER456()
     showContrast();
     Label8->setCaption(composeCode(g));
     Text3->setText(Text1->Text());
-    Text4->setText(Label8->Caption().right(6));
+    Text4->setText(Label8->Caption().right(css::HexCodeLength));
 }
 
 QString Form1::composeCode(const Group &group)
@@ -585,12 +585,12 @@ void Form1::Text4_Change()
 void Form1::enterCode(const Group &group)
 {
     TextBox *box = group.codeBox;
-    if (box->Text().size() < 6)
+    if (box->Text().size() < css::HexCodeLength)
         return;
-    QString kept = box->Text().left(6);
+    QString kept = box->Text().left(css::HexCodeLength);
 
     bool refused = false;
-    for (int p = 1; p <= 6 && !refused; ++p) {
+    for (int p = 1; p <= css::HexCodeLength && !refused; ++p) {
         // Read the box as it is now: a slider moved at the previous position may have
         // rewritten it through its group's routine.
         const QString current = box->Text();
