@@ -1,13 +1,15 @@
 #pragma once
 
+#include "appinfo.h"
+
 #include <QString>
 
 namespace platform {
 
-// Titles every message box and the about box.
+// Titles every message box and the about box: the program's name.
 inline QString appTitle()
 {
-    return QStringLiteral("pigmora");
+    return QString::fromLatin1(appinfo::Name);
 }
 
 } // namespace platform
