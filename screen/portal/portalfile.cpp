@@ -72,11 +72,7 @@ bool inPlace(int folder, const QString &name, const QList<PortalShotPlace> &plac
 // of sway and other wlroots desktops in /tmp/out.png, every time.
 std::optional<QList<PortalShotPlace>> desktopPortalShotPlaces()
 {
-    const QStringList desktops =
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    const auto is = [&desktops](const char *name) {
-        return desktops.contains(QLatin1String(name), Qt::CaseInsensitive);
-    };
+    const auto is = currentDesktopIs;
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (is("GNOME"))
         return QList<PortalShotPlace>{{pictures, {}}, {QDir::homePath(), {}}};
@@ -88,6 +84,13 @@ std::optional<QList<PortalShotPlace>> desktopPortalShotPlaces()
 }
 
 } // namespace
+
+bool currentDesktopIs(const char *name)
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .split(QLatin1Char(':'), Qt::SkipEmptyParts)
+        .contains(QLatin1String(name), Qt::CaseInsensitive);
+}
 
 PortalShotRequest PortalShotRequest::now()
 {

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// Whether the session names `name` among its desktops (XDG_CURRENT_DESKTOP), which also
+// chooses the desktop portal's backend.
+bool currentDesktopIs(const char *name);
+
 // Where a desktop's portal saves its shots: a folder, and the one name it gives them, or
 // any name where `name` is empty.
 struct PortalShotPlace

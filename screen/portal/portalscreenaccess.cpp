@@ -3,9 +3,12 @@
 #include "screen/compositorframes.h"
 #include "screen/hiddenwindow.h"
 #include "screen/portal/portalcolourpick.h"
+#include "screen/portal/portalfile.h"
 #include "screen/portal/portalscreen.h"
 #include "screen/x11/x11screen.h"
 
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QWidget>
 #include <utility>
 
@@ -13,9 +16,31 @@ namespace platform {
 
 namespace {
 
+// QT_LOGGING_RULES=pigmora.dropper.timing.debug=true prints when each step of a shot ends,
+// in milliseconds from the start of the hide.
+Q_LOGGING_CATEGORY(timing, "pigmora.dropper.timing", QtWarningMsg)
+
+QElapsedTimer &sinceHide()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+double msSinceHide()
+{
+    return sinceHide().isValid() ? double(sinceHide().nsecsElapsed()) / 1e6 : -1;
+}
+
 // A compositor that draws no frame in this time (its output is off) takes the shot as it
 // stands.
 constexpr std::chrono::milliseconds FrameWaitBound{500};
+// The wlr portal of sway and other wlroots desktops shoots by screencopy, which copies the
+// next frame the compositor draws after the request.
+bool portalShootsNextFrame()
+{
+    return currentDesktopIs("sway") || currentDesktopIs("wlroots");
+}
+
 // Shots taken again, at most, while the one taken shows the window the dropper hid.
 constexpr int ShotsWhileTheWindowShows = 3;
 
@@ -40,6 +65,7 @@ ScreenAccess::Capabilities PortalScreenAccess::capabilities() const
 
 void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<void()> &hide)
 {
+    sinceHide().start();
     const std::uintptr_t x11Window = m_painter ? window->internalWinId() : 0;
     // How the window looks, and where it lies where the X server tells that, to tell it in a shot
     // that still shows it.
@@ -51,16 +77,25 @@ void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<voi
         m_hidden = HiddenWindow{window->grab().toImage().convertToFormat(QImage::Format_RGB32),
                                 std::nullopt};
     }
+    qCDebug(timing, "%.1f window's pixels read", msSinceHide());
     hide();
-    // The portal's shot is of what the compositor draws next, and a compositor may still
-    // draw a window it was just told to hide (GNOME's did, in most shots taken at once):
-    // on Qt's Wayland platform the shot waits for a frame drawn after the hide; on
-    // Xwayland, where the compositor learns of the hide as the window manager, until it
-    // has let the window go.
-    if (!m_painter)
-        waitForCompositorFrames(1, FrameWaitBound);
-    else
-        x11::waitUntilWithdrawn(x11Window, FrameWaitBound);
+    qCDebug(timing, "%.1f hidden", msSinceHide());
+    // A compositor may still shoot a window it was just told to hide: GNOME's shell paints
+    // its scene for the shot as it stands, and takes a hidden window out of it only as it
+    // draws its next frame (it did, in most shots taken at once). On Qt's Wayland
+    // platform the shot waits for a frame drawn after the hide, except where the portal
+    // itself copies the next frame the compositor draws (the wlr portal's screencopy):
+    // there the hide, sent before the request, is in that frame, and a window of the
+    // witness's own would only cost a frame, or more (sway holds its last frame until a
+    // window just mapped has answered its configure). On Xwayland, where the compositor
+    // learns of the hide as the window manager, the shot waits until it has let the
+    // window go.
+    bool waited = true;
+    if (m_painter)
+        waited = x11::waitUntilWithdrawn(x11Window, FrameWaitBound);
+    else if (!portalShootsNextFrame())
+        waited = waitForCompositorFrames(1, FrameWaitBound);
+    qCDebug(timing, "%.1f hide waited for (%s)", msSinceHide(), waited ? "seen" : "bound reached");
 }
 
 std::optional<ScreenShot>
@@ -69,12 +104,17 @@ PortalScreenAccess::frozenScreens(const std::function<void()> &whileWaiting)
     std::optional<HiddenWindow> hidden = std::exchange(m_hidden, std::nullopt);
     PortalShotFailure failure = PortalShotFailure::Failed;
     std::optional<ScreenShot> shot = captureScreensByPortal(whileWaiting, &failure);
+    qCDebug(timing, "%.1f shot read", msSinceHide());
     // A compositor that had not drawn a frame without the window yet by the time it shot
     // (GNOME's, under load) shows it still: the next shot, a round trip later, follows a
     // frame drawn meanwhile.
     for (int again = 0;
-         again < ShotsWhileTheWindowShows && shot && hidden && hidden->showsIn(*shot); ++again)
+         again < ShotsWhileTheWindowShows && shot && hidden && hidden->showsIn(*shot); ++again) {
+        qCDebug(timing, "%.1f the shot shows the window: shot again", msSinceHide());
         shot = captureScreensByPortal({}, &failure);
+        qCDebug(timing, "%.1f shot read", msSinceHide());
+    }
+    qCDebug(timing, "%.1f shot taken", msSinceHide());
     if (!shot) {
         m_failure = failure == PortalShotFailure::Cancelled ? Failure::Cancelled
                     : failure == PortalShotFailure::Refused ? Failure::Refused
