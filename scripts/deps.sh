@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev libgl-dev libqt6svg6
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-noto-cjk
-  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-sync-dev
   libdeflate-dev
   xvfb xauth xdotool x11-utils imagemagick
 )

@@ -5,6 +5,7 @@
 #include "screen/portal/portalcolourpick.h"
 #include "screen/portal/portalfile.h"
 #include "screen/portal/portalscreen.h"
+#include "screen/x11/x11hidewatch.h"
 #include "screen/x11/x11screen.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,12 @@ bool portalShootsNextFrame()
 {
     return currentDesktopIs("sway") || currentDesktopIs("wlroots");
 }
+
+// On Xwayland under GNOME, the frames drawn after the window manager has let the window
+// go before the shot: the message of the first came, now and then, within a millisecond
+// of the letting go, and the shot after it still showed the window (3 of 17 clicks); after
+// the second, begun once the first was drawn, none did (0 of 51).
+constexpr int FramesAfterWithdrawn = 2;
 
 // Shots taken again, at most, while the one taken shows the window the dropper hid.
 constexpr int ShotsWhileTheWindowShows = 3;
@@ -78,22 +85,35 @@ void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<voi
                                 std::nullopt};
     }
     qCDebug(timing, "%.1f window's pixels read", msSinceHide());
+    // Made before the hide, so that its first frame, which may have been begun before the
+    // window manager let the window go, is over by then.
+    std::optional<x11::FrameWitness> witness;
+    if (x11Window && !portalShootsNextFrame())
+        witness.emplace();
     hide();
     qCDebug(timing, "%.1f hidden", msSinceHide());
     // A compositor may still shoot a window it was just told to hide: GNOME's shell paints
     // its scene for the shot as it stands, and takes a hidden window out of it only as it
-    // draws its next frame (it did, in most shots taken at once). On Qt's Wayland
+    // draws its next frame (it did, in most shots taken at once, and on Xwayland in a
+    // third of those taken once it had let the window go). On Qt's Wayland
     // platform the shot waits for a frame drawn after the hide, except where the portal
     // itself copies the next frame the compositor draws (the wlr portal's screencopy):
     // there the hide, sent before the request, is in that frame, and a window of the
     // witness's own would only cost a frame, or more (sway holds its last frame until a
     // window just mapped has answered its configure). On Xwayland, where the compositor
     // learns of the hide as the window manager, the shot waits until it has let the
-    // window go.
+    // window go, and then for frames it draws after that, where it tells of them.
     bool waited = true;
-    if (m_painter)
+    if (m_painter) {
+        QElapsedTimer withdrawn;
+        withdrawn.start();
         waited = x11::waitUntilWithdrawn(x11Window, FrameWaitBound);
-    else if (!portalShootsNextFrame())
+        qCDebug(timing, "%.1f withdrawn", msSinceHide());
+        if (waited && witness)
+            waited = witness->waitForFrames(FramesAfterWithdrawn,
+                                            FrameWaitBound -
+                                                std::chrono::milliseconds(withdrawn.elapsed()));
+    } else if (!portalShootsNextFrame())
         waited = waitForCompositorFrames(1, FrameWaitBound);
     qCDebug(timing, "%.1f hide waited for (%s)", msSinceHide(), waited ? "seen" : "bound reached");
 }

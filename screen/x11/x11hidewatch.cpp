@@ -3,10 +3,13 @@
 #include "screen/x11/x11screen.h"
 #include "screen/x11/x11sharedmemory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <poll.h>
 #include <xcb/damage.h>
+#include <xcb/sync.h>
 #include <xcb/xcb.h>
 
 namespace platform::x11 {
@@ -124,7 +127,152 @@ qsizetype samePixels(const std::vector<std::uint8_t> &a, const std::vector<std::
     return same;
 }
 
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
+{
+    const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    return atom ? atom->atom : xcb_atom_t(XCB_NONE);
+}
+
+// Whether the window manager names `atom` among the hints it supports.
+bool windowManagerSupports(xcb_connection_t *c, xcb_window_t root, xcb_atom_t atom)
+{
+    const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
+    if (supported == XCB_NONE || atom == XCB_NONE)
+        return false;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, atom) != atoms + count;
+}
+
+xcb_visualid_t visualOfDepth(const xcb_screen_t *screen, std::uint8_t depth)
+{
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem > 0; xcb_depth_next(&d)) {
+        if (d.data->depth != depth)
+            continue;
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
+            if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
+                return v.data->visual_id;
+        }
+    }
+    return 0;
+}
+
+void setCounter(xcb_connection_t *c, xcb_sync_counter_t counter, std::uint32_t value)
+{
+    xcb_sync_set_counter(c, counter, xcb_sync_int64_t{0, value});
+}
+
 } // namespace
+
+FrameWitness::FrameWitness()
+{
+    xcb_connection_t *qt = connection();
+    const xcb_screen_t *qtScreen = qt ? defaultScreen(qt) : nullptr;
+    if (!qtScreen)
+        return;
+    m_connection = xcb_connect(nullptr, nullptr);
+    xcb_connection_t *c = m_connection;
+    const xcb_screen_t *screen = nullptr;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+         it.rem > 0 && !xcb_connection_has_error(c); xcb_screen_next(&it)) {
+        if (it.data->root == qtScreen->root)
+            screen = it.data;
+    }
+    m_frameDrawn = screen ? internAtom(c, "_NET_WM_FRAME_DRAWN") : XCB_NONE;
+    const xcb_atom_t syncCounter =
+        screen ? internAtom(c, "_NET_WM_SYNC_REQUEST_COUNTER") : XCB_NONE;
+    const xcb_visualid_t visual = screen ? visualOfDepth(screen, 32) : 0;
+    const xcb_query_extension_reply_t *sync =
+        screen ? xcb_get_extension_data(c, &xcb_sync_id) : nullptr;
+    if (visual == 0 || syncCounter == XCB_NONE || !sync || !sync->present ||
+        !windowManagerSupports(c, screen->root, m_frameDrawn)) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+        return;
+    }
+    std::free(xcb_sync_initialize_reply(
+        c, xcb_sync_initialize(c, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION), nullptr));
+    // Transparent through and through: a 32-bit window whose background and border are
+    // all zero, alpha included.
+    m_colormap = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, m_colormap, screen->root, visual);
+    m_window = xcb_generate_id(c);
+    const std::uint32_t values[] = {0, 0, 1, m_colormap};
+    xcb_create_window(
+        c, 32, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+        XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
+        values);
+    // The basic counter, which the protocol names first, and the extended one: odd while
+    // the window draws a frame, even once it is done, the value the message carries back.
+    // Odd as the window maps, even just after: its first frame is drawn.
+    m_basic = xcb_generate_id(c);
+    m_extended = xcb_generate_id(c);
+    xcb_sync_create_counter(c, m_basic, xcb_sync_int64_t{0, 0});
+    xcb_sync_create_counter(c, m_extended, xcb_sync_int64_t{0, 1});
+    const std::uint32_t counters[] = {m_basic, m_extended};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, syncCounter, XCB_ATOM_CARDINAL, 32, 2,
+                        counters);
+    xcb_map_window(c, m_window);
+    m_value = 2;
+    setCounter(c, m_extended, m_value);
+    xcb_flush(c);
+}
+
+FrameWitness::~FrameWitness()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+void FrameWitness::nextFrame()
+{
+    m_value += 2;
+    setCounter(m_connection, m_extended, m_value - 1);
+    setCounter(m_connection, m_extended, m_value);
+    xcb_flush(m_connection);
+}
+
+bool FrameWitness::waitForFrames(int frames, std::chrono::milliseconds bound)
+{
+    if (!m_connection)
+        return false;
+    xcb_connection_t *c = m_connection;
+    const Clock::time_point deadline = Clock::now() + bound;
+    nextFrame();
+    Clock::time_point told = Clock::now();
+    int drawn = 0;
+    while (drawn < frames && !xcb_connection_has_error(c)) {
+        bool next = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            // Messages of frames told before are old news.
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                message->window == m_window && message->type == m_frameDrawn &&
+                message->format == 32 && message->data.data32[0] == m_value && !next)
+                next = ++drawn < frames;
+            std::free(event);
+        }
+        const Clock::time_point now = Clock::now();
+        if (drawn >= frames || now >= deadline)
+            break;
+        // Told again while no message comes, in case the window manager had not watched
+        // the counter yet when it changed.
+        if (next || now - told >= Quiet) {
+            nextFrame();
+            told = now;
+        }
+        const auto timeout =
+            std::chrono::ceil<std::chrono::milliseconds>(std::min(deadline, told + Quiet) - now);
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&fd, 1, int(std::max<long long>(timeout.count(), 1)));
+    }
+    return drawn >= frames;
+}
 
 HideWatch::HideWatch(std::uintptr_t window)
 {

@@ -1,12 +1,48 @@
 #pragma once
 
 #include <QRect>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
 struct xcb_connection_t;
 
 namespace platform::x11 {
+
+// Under a compositing window manager that tells a window when a frame that shows its
+// last update is drawn (_NET_WM_FRAME_DRAWN, as mutter does on Xwayland): tells when it
+// has drawn frames after a moment. The evidence is an override-redirect window of its
+// own, one pixel, fully transparent, so that it shows in no frame and no shot, with the
+// extended sync counter the message answers. Made (and mapped) before the moment, so that
+// the window manager has taken it up by then; nothing where the window manager names no
+// such message.
+class FrameWitness
+{
+public:
+    FrameWitness();
+    ~FrameWitness();
+    FrameWitness(const FrameWitness &) = delete;
+    FrameWitness &operator=(const FrameWitness &) = delete;
+
+    // Returns true once the window manager has drawn `frames` frames, the first begun
+    // after this call and each after the one before was drawn, or false once `bound` is
+    // up, and at once where there is no witness.
+    bool waitForFrames(int frames, std::chrono::milliseconds bound);
+
+private:
+    // Tells the window manager that the window has drawn a new frame.
+    void nextFrame();
+
+    // A connection of its own: the messages come to the connection that made the window.
+    xcb_connection_t *m_connection = nullptr;
+    std::uint32_t m_window = 0;
+    std::uint32_t m_colormap = 0;
+    std::uint32_t m_basic = 0;
+    std::uint32_t m_extended = 0;
+    std::uint32_t m_frameDrawn = 0;
+    // The extended counter's value, even between frames.
+    std::uint32_t m_value = 0;
+};
 
 // Watches a window being hidden until the screen no longer shows it. On a bare X
 // server the unmap takes the window off the screen at once; a window manager takes its
