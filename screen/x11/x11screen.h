@@ -72,8 +72,9 @@ bool warpPointer(QPoint position);
 // After the program unmapped a window: returns true once the window manager has let go
 // of it, as it says by setting the window's WM_STATE to Withdrawn or taking it away (at
 // once where none manages the window), or false once the bound is up. A compositor that
-// is also the window manager (a Wayland desktop's, on Xwayland) stops drawing the window
-// before it lets go, since it takes its own state from the same unmap.
+// is also the window manager (a Wayland desktop's, on Xwayland) has taken the unmap up by
+// then, but may still show the window in what it draws or shoots next (GNOME's did; see
+// FrameWitness).
 bool waitUntilWithdrawn(std::uintptr_t window, std::chrono::milliseconds bound);
 
 // A mapped window's own pixels as the X server holds them (Format_RGB32), and where it
