@@ -4,7 +4,9 @@
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/waylandsession.h"
+#include "screen/compositorframes.h"
 #include "screen/portal/portalscreen.h"
+#include "screen/x11/x11hidewatch.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
 #include "tools/form3.h"
@@ -199,6 +201,10 @@ private Q_SLOTS:
     // GNOME, the permission granted: the frozen image never holds the main window, which
     // the compositor still showed a moment after it was hidden.
     void aPickWithoutMovingTakesTheDesktopNeverTheMainWindow();
+    // GNOME tells the witness the shot waits on after the hide of the frames it draws: one
+    // that stopped telling would cost every click the wait's whole bound, and the picks
+    // would still be right.
+    void theCompositorTellsTheWitnessOfItsFrames();
     // GNOME with no permission stored, whose dialog asks whether programs may take
     // screenshots (each case forgets what the one before stored). Esc while it shows gives
     // the wait up at once, and the shot that a late Allow still brings leaves no file; an
@@ -329,6 +335,19 @@ void TestDropperDesktops::aPickWithoutMovingTakesTheDesktopNeverTheMainWindow()
         QVERIFY(desk({QStringLiteral("input"), QStringLiteral("press")}));
         QTRY_VERIFY_WITH_TIMEOUT(!openDropper() && form->isVisible(), 20000);
         QCOMPARE(form->Text2->text(), QStringLiteral("3366CC"));
+    }
+}
+
+void TestDropperDesktops::theCompositorTellsTheWitnessOfItsFrames()
+{
+    using namespace std::chrono_literals;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        platform::x11::FrameWitness witness;
+        QVERIFY(witness.waitForFrames(2, 10s));
+        // And again, frames after the first two.
+        QVERIFY(witness.waitForFrames(2, 10s));
+    } else {
+        QVERIFY(platform::waitForCompositorFrames(1, 10s));
     }
 }
 
