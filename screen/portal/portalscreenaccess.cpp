@@ -105,14 +105,12 @@ void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<voi
     // window go, and then for frames it draws after that, where it tells of them.
     bool waited = true;
     if (m_painter) {
-        QElapsedTimer withdrawn;
-        withdrawn.start();
         waited = x11::waitUntilWithdrawn(x11Window, FrameWaitBound);
         qCDebug(timing, "%.1f withdrawn", msSinceHide());
+        // A bound of its own: a window manager that tells of no frame in it is not asked
+        // again.
         if (waited && witness)
-            waited = witness->waitForFrames(FramesAfterWithdrawn,
-                                            FrameWaitBound -
-                                                std::chrono::milliseconds(withdrawn.elapsed()));
+            waited = witness->waitForFrames(FramesAfterWithdrawn, FrameWaitBound);
     } else if (!portalShootsNextFrame())
         waited = waitForCompositorFrames(1, FrameWaitBound);
     qCDebug(timing, "%.1f hide waited for (%s)", msSinceHide(), waited ? "seen" : "bound reached");

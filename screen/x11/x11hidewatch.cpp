@@ -167,13 +167,17 @@ void setCounter(xcb_connection_t *c, xcb_sync_counter_t counter, std::uint32_t v
     xcb_sync_set_counter(c, counter, xcb_sync_int64_t{0, value});
 }
 
+// A window manager that named the message but never sent it to the witness: not asked
+// again in this run, since each wait would last its whole bound.
+bool neverTold = false;
+
 } // namespace
 
 FrameWitness::FrameWitness()
 {
     xcb_connection_t *qt = connection();
     const xcb_screen_t *qtScreen = qt ? defaultScreen(qt) : nullptr;
-    if (!qtScreen)
+    if (!qtScreen || neverTold)
         return;
     m_connection = xcb_connect(nullptr, nullptr);
     xcb_connection_t *c = m_connection;
@@ -250,11 +254,14 @@ bool FrameWitness::waitForFrames(int frames, std::chrono::milliseconds bound)
         bool next = false;
         while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
             const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
-            // Messages of frames told before are old news.
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
                 message->window == m_window && message->type == m_frameDrawn &&
-                message->format == 32 && message->data.data32[0] == m_value && !next)
-                next = ++drawn < frames;
+                message->format == 32) {
+                m_told = true;
+                // Messages of frames told before are old news.
+                if (message->data.data32[0] == m_value && !next)
+                    next = ++drawn < frames;
+            }
             std::free(event);
         }
         const Clock::time_point now = Clock::now();
@@ -271,6 +278,8 @@ bool FrameWitness::waitForFrames(int frames, std::chrono::milliseconds bound)
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         poll(&fd, 1, int(std::max<long long>(timeout.count(), 1)));
     }
+    if (!m_told)
+        neverTold = true;
     return drawn >= frames;
 }
 

@@ -26,7 +26,8 @@ public:
 
     // Returns true once the window manager has drawn `frames` frames, the first begun
     // after this call and each after the one before was drawn, or false once `bound` is
-    // up, and at once where there is no witness.
+    // up, and at once where there is no witness. A window manager that told of no frame
+    // in all that time gets no witness again in this run.
     bool waitForFrames(int frames, std::chrono::milliseconds bound);
 
 private:
@@ -42,6 +43,8 @@ private:
     std::uint32_t m_frameDrawn = 0;
     // The extended counter's value, even between frames.
     std::uint32_t m_value = 0;
+    // A message of a frame drawn has come, of any value.
+    bool m_told = false;
 };
 
 // Watches a window being hidden until the screen no longer shows it. On a bare X
