@@ -202,11 +202,11 @@ FrameWitness::FrameWitness()
     std::free(xcb_sync_initialize_reply(
         c, xcb_sync_initialize(c, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION), nullptr));
     // Transparent through and through: a 32-bit window whose background and border are
-    // all zero, alpha included.
-    m_colormap = xcb_generate_id(c);
-    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, m_colormap, screen->root, visual);
+    // all zero, alpha included. It, its colormap and its counters go with the connection.
+    const xcb_colormap_t colormap = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual);
     m_window = xcb_generate_id(c);
-    const std::uint32_t values[] = {0, 0, 1, m_colormap};
+    const std::uint32_t values[] = {0, 0, 1, colormap};
     xcb_create_window(
         c, 32, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
         XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
@@ -214,11 +214,11 @@ FrameWitness::FrameWitness()
     // The basic counter, which the protocol names first, and the extended one: odd while
     // the window draws a frame, even once it is done, the value the message carries back.
     // Odd as the window maps, even just after: its first frame is drawn.
-    m_basic = xcb_generate_id(c);
+    const xcb_sync_counter_t basic = xcb_generate_id(c);
     m_extended = xcb_generate_id(c);
-    xcb_sync_create_counter(c, m_basic, xcb_sync_int64_t{0, 0});
+    xcb_sync_create_counter(c, basic, xcb_sync_int64_t{0, 0});
     xcb_sync_create_counter(c, m_extended, xcb_sync_int64_t{0, 1});
-    const std::uint32_t counters[] = {m_basic, m_extended};
+    const std::uint32_t counters[] = {basic, m_extended};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, syncCounter, XCB_ATOM_CARDINAL, 32, 2,
                         counters);
     xcb_map_window(c, m_window);

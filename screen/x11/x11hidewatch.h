@@ -24,10 +24,11 @@ public:
     FrameWitness(const FrameWitness &) = delete;
     FrameWitness &operator=(const FrameWitness &) = delete;
 
-    // Returns true once the window manager has drawn `frames` frames, the first begun
-    // after this call and each after the one before was drawn, or false once `bound` is
-    // up, and at once where there is no witness. A window manager that told of no frame
-    // in all that time gets no witness again in this run.
+    // Returns true once the window manager has told of `frames` frames, the first for a
+    // change made by this call (a frame it may have begun just before) and each begun
+    // after the one before was drawn, or false once `bound` is up, and at once where
+    // there is no witness. A window manager that told of no frame in all that time gets
+    // no witness again in this run.
     bool waitForFrames(int frames, std::chrono::milliseconds bound);
 
 private:
@@ -37,8 +38,6 @@ private:
     // A connection of its own: the messages come to the connection that made the window.
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_window = 0;
-    std::uint32_t m_colormap = 0;
-    std::uint32_t m_basic = 0;
     std::uint32_t m_extended = 0;
     std::uint32_t m_frameDrawn = 0;
     // The extended counter's value, even between frames.
