@@ -117,10 +117,12 @@ int runPick(int &argc, char **argv, const Command &command)
     QGuiApplication::setDesktopSettingsAware(false);
     const bool preferred = platform::preferX11Platform();
     qtHandler = qInstallMessageHandler(handleStartMessage);
+    // Read while the application below connects to the display.
+    platform::FontConfigurationLoad fontConfiguration;
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
     platform::forgetPreferredPlatform(preferred);
-    app::setUpApplication();
+    app::setUpApplication(fontConfiguration);
     // The run ends with the overlay's unload, below, and not before: the overlay hides
     // its windows first.
     QGuiApplication::setQuitOnLastWindowClosed(false);

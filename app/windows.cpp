@@ -5,6 +5,7 @@
 #include "app/pickcommand.h"
 #include "cli/commandline.h"
 #include "panel/form1.h"
+#include "platform/fontconfigload.h"
 #include "platform/form.h"
 #include "process/platformchoice.h"
 
@@ -27,9 +28,11 @@ int runMainWindow(int &argc, char **argv)
     // where there is no X server; QT_QPA_PLATFORM or -platform still choose. Only this
     // process is told: programs it starts choose for themselves.
     const bool preferred = platform::preferX11Platform();
+    // Read while the application below connects to the display.
+    platform::FontConfigurationLoad fontConfiguration;
     QApplication app(argc, argv);
     platform::forgetPreferredPlatform(preferred);
-    app::setUpApplication();
+    app::setUpApplication(fontConfiguration);
 
     // The run ends when the last loaded window is unloaded, not when the last visible
     // one closes: the main window stays loaded while hidden behind the compact bar or
