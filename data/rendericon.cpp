@@ -1,11 +1,14 @@
-// Renders the scalable icon into one PNG file per size, at build time, so that the
-// program sets its window icon without loading an SVG renderer at start-up.
+// Renders the scalable icon into one file of pixels per size, at build time, so that the
+// program sets its window icon without loading an SVG renderer, or decoding any image,
+// at start-up.
 //
 //   pigmora_rendericon ICON.svg OUTDIR SIZE...
 //
-// Uses Qt's SVG image-format plugin; writes OUTDIR/NAME-SIZE.png.
+// Uses Qt's SVG image-format plugin; writes OUTDIR/NAME-SIZE.rgba: the square's pixels
+// row by row, four bytes each (red, green, blue, alpha, not premultiplied), nothing else.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -31,10 +34,16 @@ int main(int argc, char *argv[])
         const int size = sizeText.toInt();
         QImageReader reader(svg, "svg");
         reader.setScaledSize(QSize(size, size));
-        const QImage image = reader.read();
-        const QString file = out.filePath(
-            QStringLiteral("%1-%2.png").arg(QFileInfo(svg).completeBaseName()).arg(size));
-        if (size <= 0 || image.isNull() || !image.save(file, "png", 100)) {
+        const QImage image = reader.read().convertToFormat(QImage::Format_RGBA8888);
+        const QString path = out.filePath(
+            QStringLiteral("%1-%2.rgba").arg(QFileInfo(svg).completeBaseName()).arg(size));
+        QFile file(path);
+        bool written = size > 0 && image.size() == QSize(size, size) &&
+                       file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (int y = 0; written && y < size; ++y)
+            written = file.write(reinterpret_cast<const char *>(image.constScanLine(y)),
+                                 qint64(size) * 4) == qint64(size) * 4;
+        if (!written || !file.flush()) {
             std::fprintf(stderr, "pigmora_rendericon: cannot render %s at %s: %s\n",
                          qPrintable(svg), qPrintable(sizeText), qPrintable(reader.errorString()));
             return 1;

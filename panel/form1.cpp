@@ -124,7 +124,7 @@ Form1::Form1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("PIGMORA"));
-    setWindowIcon(iconFromPngDirectory(QStringLiteral(":/pigmora/icons")));
+    setWindowIcon(iconFromPixelDirectory(QStringLiteral(":/pigmora/icons")));
     setFont(designFont(9));
     // The size is the client area; the window system adds its frame around it. A fixed
     // size gives the fixed single border, and no maximise button is offered.

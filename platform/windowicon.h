@@ -5,9 +5,12 @@
 
 namespace platform {
 
-// An icon made of the PNG files in a directory (a resource directory, say), one file per
-// size. They are read by Qt's built-in PNG reader alone: QIcon's own file loading asks
-// every installed image-format plugin about each file first, which loads them all.
-QIcon iconFromPngDirectory(const QString &directory);
+// An icon made of the .rgba files in a directory (a resource directory, say), one square
+// per file: its pixels row by row, four bytes each (red, green, blue, alpha, not
+// premultiplied), the side given by the file's length. Nothing is decoded: QIcon's own
+// file loading would ask every installed image-format plugin about each file first, and
+// even Qt's built-in PNG reader takes longer than the rest of the window's icon work.
+// A file whose length is no square's is left out.
+QIcon iconFromPixelDirectory(const QString &directory);
 
 } // namespace platform

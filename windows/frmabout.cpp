@@ -30,7 +30,7 @@ frmAbout::frmAbout(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("ﾊﾞｰｼﾞｮﾝ情報"));
-    setWindowIcon(iconFromPngDirectory(QStringLiteral(":/pigmora/icons")));
+    setWindowIcon(iconFromPixelDirectory(QStringLiteral(":/pigmora/icons")));
     setFont(designFont(9));
     setClientSizeTwips(3450, 1665);
     setPlaceTwips(45, 330);

@@ -14,12 +14,16 @@
 #include "support/testmain.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace platform;
@@ -52,7 +56,8 @@ private Q_SLOTS:
     void designFontRendersJapanese();
     void designFontsNameInstalledFaces();
     void frameDrawsItsBorderAndCaption();
-    void iconFromPngDirectoryHoldsEverySize();
+    void iconFromPixelDirectoryHoldsEverySize();
+    void iconFromPixelDirectoryReadsEachSquareInItsOwnColours();
     void aHiddenFormKeepsTheRunAlive();
     void theRunEndsOnlyWithTheLastLoadedFormInARealEventLoop();
     void realMessageBoxIsTitledAndShowsThePrompt();
@@ -486,9 +491,9 @@ void TestFormRuntime::frameDrawsItsBorderAndCaption()
     QCOMPARE(darkPixels(captionEnd + 4, 150), 0);
 }
 
-void TestFormRuntime::iconFromPngDirectoryHoldsEverySize()
+void TestFormRuntime::iconFromPixelDirectoryHoldsEverySize()
 {
-    const QIcon icon = iconFromPngDirectory(QStringLiteral(":/pigmora/icons"));
+    const QIcon icon = iconFromPixelDirectory(QStringLiteral(":/pigmora/icons"));
     const QList<QSize> sizes = icon.availableSizes();
     for (int side : {16, 32, 64, 128})
         QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
@@ -496,7 +501,55 @@ void TestFormRuntime::iconFromPngDirectoryHoldsEverySize()
     const QImage image = icon.pixmap(QSize(32, 32)).toImage();
     QCOMPARE(image.size(), QSize(32, 32));
     QCOMPARE(image.pixelColor(12, 28).alpha(), 255);
-    QVERIFY(iconFromPngDirectory(QStringLiteral(":/no/such/directory")).isNull());
+    QVERIFY(iconFromPixelDirectory(QStringLiteral(":/no/such/directory")).isNull());
+
+    // The same pixels as the scalable icon drawn at that size, channel for channel.
+    QImageReader svg(QStringLiteral(":/pigmora/pigmora.svg"), "svg");
+    svg.setScaledSize(QSize(32, 32));
+    const QImage drawn = svg.read().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(!drawn.isNull(), qPrintable(svg.errorString()));
+    const QImage read = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const QRgb a = drawn.pixel(x, y), b = read.pixel(x, y);
+            QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 1 && qAbs(qGreen(a) - qGreen(b)) <= 1 &&
+                         qAbs(qBlue(a) - qBlue(b)) <= 1 && qAlpha(a) == qAlpha(b),
+                     qPrintable(QStringLiteral("(%1,%2): %3 read as %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(a, 8, 16, QLatin1Char('0'))
+                                    .arg(b, 8, 16, QLatin1Char('0'))));
+        }
+    }
+}
+
+void TestFormRuntime::iconFromPixelDirectoryReadsEachSquareInItsOwnColours()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(QDir(dir.path()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    };
+    // A 2x2 square: red, green / blue, half-transparent white, in that byte order.
+    write(QStringLiteral("two.rgba"), QByteArray::fromHex("ff0000ff"
+                                                          "00ff00ff"
+                                                          "0000ffff"
+                                                          "ffffff80"));
+    // Three pixels make no square; another suffix is not read at all.
+    write(QStringLiteral("three.rgba"), QByteArray(12, '\xff'));
+    write(QStringLiteral("four.png"), QByteArray(16, '\xff'));
+    write(QStringLiteral("empty.rgba"), QByteArray());
+
+    const QIcon icon = iconFromPixelDirectory(dir.path());
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(2, 2)});
+    const QImage image = icon.pixmap(QSize(2, 2)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.pixel(0, 0), qRgba(255, 0, 0, 255));
+    QCOMPARE(image.pixel(1, 0), qRgba(0, 255, 0, 255));
+    QCOMPARE(image.pixel(0, 1), qRgba(0, 0, 255, 255));
+    QCOMPARE(qAlpha(image.pixel(1, 1)), 0x80);
+    QVERIFY(qAbs(qRed(image.pixel(1, 1)) - 255) <= 1);
 }
 
 void TestFormRuntime::aHiddenFormKeepsTheRunAlive()
