@@ -4,6 +4,7 @@
 # beside its floor measured in the same run, the ratio, the budget and whether it is met.
 #
 #   bench/run.sh            (PIGMORA_BENCH_RUNS=N for N runs of each program; default 9)
+#   PIGMORA_BENCH_ONLY=startup bench/run.sh     the start-up and memory rows alone
 #
 # Start-up and memory: runs of the tool and of the floor program alternate, so that any
 # drift of the machine falls on both; each figure is the median of its runs. Every run
@@ -15,6 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${PIGMORA_BENCH_RUNS:-9}
+only=${PIGMORA_BENCH_ONLY:-}
 
 if [ "${1:-}" != "--measure" ]; then
   "$root/scripts/deps.sh" --bench
@@ -110,9 +112,33 @@ measure_startup() {
     f=$(figure "floor-$desktop" frame_ms)
     r=$(calc "$t / $f")
     row "start-up, exec to first frame (ms)$suffix" "$(fmt "$t" %.1f)" "$(fmt "$f" %.1f)" \
-        "$(fmt "$r" %.2f)" "<= 1.15 x floor" "$(yesno "$(calc "$r <= 1.15")")"
-    [ "$(calc "$r <= 1.15")" = 1 ] || missed=yes
+        "$(fmt "$r" %.2f)" "<= 1.10 x floor" "$(yesno "$(calc "$r <= 1.10")")"
+    [ "$(calc "$r <= 1.10")" = 1 ] || missed=yes
+    t=$(figure "tool-$desktop" map_ms)
+    f=$(figure "floor-$desktop" map_ms)
+    row "  context: exec to the window mapped (ms)$suffix" "$(fmt "$t" %.1f)" "$(fmt "$f" %.1f)" \
+        "$(fmt "$(calc "$t / $f")" %.2f)" "-" "-"
   done
+  # The instructions of the same start, counted by callgrind, which the load of a shared
+  # machine does not move: from exec until the window has drawn its first frame and idles
+  # (bench_startwatch stops the program a while after; an idle window executes next to
+  # nothing). Both threads of the tool are counted.
+  if command -v valgrind >/dev/null; then
+    local name
+    local -A counted=()
+    for name in tool floor; do
+      local program=$tool
+      [ "$name" = floor ] && program=$floor
+      "$watch" --settle 15000 --idle 1 --timeout 60000 -- valgrind --tool=callgrind \
+        --callgrind-out-file="$work/callgrind.start-$name" "$program" >/dev/null 2>>"$work/stderr"
+      counted[$name]=$(awk '$1 == "summary:" || $1 == "totals:" {print $2; exit}' \
+                       "$work/callgrind.start-$name")
+    done
+    row "  context: instructions from exec to an idle window (millions)" \
+        "$(fmt "$(calc "${counted[tool]} / 1e6")" %.1f)" \
+        "$(fmt "$(calc "${counted[floor]} / 1e6")" %.1f)" \
+        "$(fmt "$(calc "${counted[tool]} / ${counted[floor]}")" %.2f)" "-" "-"
+  fi
   if [ -n "${missed:-}" ]; then
     {
       echo "Start-up over budget: the context rows read the tool against a floor showing Japanese"
@@ -301,10 +327,12 @@ measure_contrast() {
 }
 
 measure_startup
-measure_contrast
-measure_cascade
-measure_dropper
-measure_dropper_wayland
+if [ "$only" != startup ]; then
+  measure_contrast
+  measure_cascade
+  measure_dropper
+  measure_dropper_wayland
+fi
 
 {
   printf 'figure\ttool\tfloor\tratio\tbudget\tmet\n'
