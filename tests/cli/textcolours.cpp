@@ -4,6 +4,8 @@
 // TEXT and BACKGROUND are RRGGBB; "gradient" shades the background from it to a light
 // blue. Prints "shown" once the window system has it on the screen, and stays until it
 // is ended.
+#include "support/xserver.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
@@ -65,7 +67,8 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     // A frame painted, not only mapped.
-    QTest::qWait(100);
+    if (!QTest::qWaitFor([&] { return xserver::showsAsPainted(&window); }))
+        return 1;
     std::printf("shown\n");
     std::fflush(stdout);
     return QApplication::exec();

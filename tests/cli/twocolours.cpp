@@ -2,6 +2,8 @@
 // at 100, 100, its left half #3366CC and its right half #CC6633 (from x 250 on the
 // screen). Prints "shown" once the window system has it on the screen, and stays until
 // it is ended.
+#include "support/xserver.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
@@ -35,7 +37,8 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     // A frame painted, not only mapped.
-    QTest::qWait(100);
+    if (!QTest::qWaitFor([&] { return xserver::showsAsPainted(&window); }))
+        return 1;
     std::printf("shown\n");
     std::fflush(stdout);
     return QApplication::exec();

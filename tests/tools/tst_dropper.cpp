@@ -20,10 +20,12 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QRegion>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -106,6 +108,24 @@ public:
     QRect deviceRect() const
     {
         return QRect(m_deviceOrigin, m_image.size()) & QRect({}, rootSize());
+    }
+    // Whether the X server shows the pattern, pixel for pixel, wherever the windows over it
+    // (`above`, in device pixels) leave it uncovered.
+    bool shownOnServer(const QRegion &above = {}) const
+    {
+        const QRect all = deviceRect();
+        const QImage shown = xserver::shownOnScreen(all);
+        if (shown.isNull())
+            return false;
+        for (const QRect &part : QRegion(all) - above) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    if (shown.pixel(QPoint(x, y) - all.topLeft()) != colourAt({x, y}))
+                        return false;
+                }
+            }
+        }
+        return true;
     }
 
 protected:
@@ -317,7 +337,7 @@ void TestDropper::init()
     form->move(20, 20);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     // The pattern repaints what the main window's first placement covered.
-    QTest::qWait(50);
+    QTRY_VERIFY(m_pattern->shownOnServer(nativeGeometryOf(form.get())));
 }
 
 void TestDropper::cleanup()
@@ -445,7 +465,7 @@ void TestDropper::arrowKeysMoveOneDevicePixelAndEnterPicks()
                  std::optional<QPoint>(target));
     }
     // The window system reports the moves back; they leave the target where it is.
-    QTest::qWait(50);
+    QVERIFY(xserver::takeInWhatTheServerSent(form3));
     QCOMPARE(form3->targetPixel(), target);
 
     QTest::keyClick(form3, Qt::Key_Return);
@@ -550,8 +570,22 @@ void TestDropper::captureLeavesOutTheMainWindow()
 {
     // A colour the main window shows, and nothing under it does.
     form->Text2->setText(QStringLiteral("0C2238"));
-    QTest::qWait(50);
     const QPoint preview = form->Text3->mapToGlobal(form->Text3->rect().center());
+    // The preview is drawn in it on the server, wherever it lies on the screen.
+    const QRect previewOnScreen =
+        QRect(devicePixelOf(form->Text3->mapToGlobal(QPoint(0, 0))),
+              devicePixelOf(form->Text3->mapToGlobal(form->Text3->rect().bottomRight()))) &
+        QRect({}, rootSize());
+    QTRY_VERIFY(previewOnScreen.isEmpty() || [&] {
+        const QImage shown = xserver::shownOnScreen(previewOnScreen);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) == 0xff0c2238)
+                    return true;
+            }
+        }
+        return false;
+    }());
 
     Form3 *form3 = startDropper(*form);
     QVERIFY(form3);
@@ -630,26 +664,32 @@ void TestDropper::loupeShowsTheMagnifiedPixelsBesideThePointer()
         QTest::keyClick(form3, Qt::Key_Down);
     const QPoint target = form3->targetPixel();
     QCOMPARE(target, lastRed);
-    QTest::qWait(50);
+    // The window system has reported the keys' pointer moves back.
+    QVERIFY(xserver::takeInWhatTheServerSent(form3));
     const std::optional<QRect> loupe = view->loupeRect();
     QVERIFY(loupe);
     QVERIFY(view->rect().contains(*loupe));
     QVERIFY(!loupe->contains(pointer));
 
-    // What the screen shows now, read back from the X server.
-    const std::optional<platform::ScreenShot> shown = platform::captureScreensBySharedMemory();
-    QVERIFY(shown);
-    const QImage screen = shown->first().image;
+    // What the screen shows, read back from the X server once the loupe is drawn there
+    // around the picked pixel.
+    const int half = tools::Loupe::Cells / 2, cell = tools::Loupe::CellSize;
+    const QPoint middle =
+        loupe->topLeft() + QPoint(1 + half * cell + cell / 2, 1 + half * cell + cell / 2);
+    QImage screen;
     auto shownAt = [&](QPoint logical) {
         return screen.pixel(devicePixelOf(logical)) | 0xff000000;
     };
+    QTRY_VERIFY([&] {
+        const std::optional<platform::ScreenShot> shown = platform::captureScreensBySharedMemory();
+        screen = shown ? shown->first().image : QImage();
+        return !screen.isNull() && shownAt(middle) == Red &&
+               shownAt(middle + QPoint(cell, 0)) == Black;
+    }());
     // The frozen image is there, uncovered under the pointer.
     QCOMPARE(shownAt(pointer), Red);
     // Each cell shows its pixel: the middle one the picked pixel, its right-hand and lower
     // neighbours the black square and the grey around the squares.
-    const int half = tools::Loupe::Cells / 2, cell = tools::Loupe::CellSize;
-    const QPoint middle =
-        loupe->topLeft() + QPoint(1 + half * cell + cell / 2, 1 + half * cell + cell / 2);
     QCOMPARE(shownAt(middle), Red);
     QCOMPARE(shownAt(middle + QPoint(cell, 0)), Black);
     QCOMPARE(shownAt(middle + QPoint(0, cell)), Grey);
@@ -669,14 +709,14 @@ void TestDropper::overlayRepaintsOnlyTheLoupeAndNothingWhenIdle()
     PaintWatch loupe(view->loupeWindow());
     QVERIFY(pointAt(form3, QPoint(300, 200)));
     QTRY_VERIFY(view->loupeWindow()->isVisible());
-    QTest::qWait(50);
+    // The loupe drawn where it first showed.
+    QTRY_VERIFY(loupe.count > 0);
     watch.reset();
     loupe.reset();
 
     QVERIFY(pointAt(form3, QPoint(340, 230)));
-    QTest::qWait(50);
+    QTRY_VERIFY(loupe.count > 0);
     QCOMPARE(watch.count, 0);
-    QVERIFY(loupe.count > 0);
     // The loupe's window went with the loupe.
     QCOMPARE(view->loupeWindow()->geometry(),
              QRect(view->mapToGlobal(view->loupeRect()->topLeft()), view->loupeRect()->size()));
@@ -684,6 +724,7 @@ void TestDropper::overlayRepaintsOnlyTheLoupeAndNothingWhenIdle()
     // Idle, with the pointer still: no paint at all.
     watch.reset();
     loupe.reset();
+    // A span of time in which nothing may be painted, not a wait for something.
     QTest::qWait(300);
     QCOMPARE(watch.count, 0);
     QCOMPARE(loupe.count, 0);
@@ -728,7 +769,7 @@ void TestDropper::windowSystemPaintsTheFrozenScreenItself()
     const platform::CapturedScreen &screen = frozen->first();
     // Then the screen changes: the pattern goes, the root's black shows there.
     m_pattern->hide();
-    QTest::qWait(50);
+    QTRY_VERIFY(xserver::shows(m_pattern->deviceRect(), Black));
     const QPoint inPattern = devicePixelOf(m_pattern->onScreen(RedSquare.center()));
 
     // A window over the screen, shown and read back before this program paints it.
@@ -763,7 +804,7 @@ void TestDropper::windowSystemPaintsTheFrozenScreenItself()
     m_pattern->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pattern.get()));
     m_pattern->followServer();
-    QTest::qWait(50);
+    QTRY_VERIFY(m_pattern->shownOnServer(nativeGeometryOf(form.get())));
 }
 
 void TestDropper::theTextDropperTakesThePixelAsTheTextColour_data()

@@ -90,6 +90,29 @@ private:
     bool m_seen = false;
 };
 
+// Whether the screen has once shown the main window at rest since the latch was made:
+// differing from empty in more than atLeast pixels, and the same as at the look before.
+class SettledLatch
+{
+public:
+    SettledLatch(const QImage &empty, int atLeast) : m_empty(empty), m_atLeast(atLeast) {}
+    bool operator()()
+    {
+        if (m_seen)
+            return true;
+        const QImage now = screenNow();
+        m_seen = now == m_previous && differences(now, m_empty, nullptr) > m_atLeast;
+        m_previous = now;
+        return m_seen;
+    }
+
+private:
+    const QImage &m_empty;
+    int m_atLeast;
+    QImage m_previous;
+    bool m_seen = false;
+};
+
 // A busy loop on every CPU for as long as it lives. The loops die with the test too, should
 // it crash.
 class BusyCpus
@@ -172,7 +195,26 @@ void TestDropperCompositor::initTestCase()
     // Up once it manages the screen and composites it.
     QTRY_VERIFY_WITH_TIMEOUT(ownerOf("WM_S0") != XCB_NONE && ownerOf("_NET_WM_CM_S0") != XCB_NONE,
                              15000);
-    QTest::qWait(500);
+    // And paints the screen: a window shown comes on it, and goes from it when hidden.
+    constexpr QRgb Probe = 0xff336699;
+    const std::unique_ptr<QWidget> probe = xserver::solidWindow(QRect(0, 0, 64, 64), Probe);
+    probe->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(xserver::showsWindow(probe.get(), Probe), 5000);
+    const QRect probed = xserver::nativeGeometryOf(probe.get());
+    probe->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QImage shown = xserver::shownOnScreen(probed);
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    if (shown.pixel(x, y) == Probe)
+                        return false;
+                }
+            }
+            return !shown.isNull();
+        }(),
+        5000);
 }
 
 void TestDropperCompositor::cleanupTestCase()
@@ -263,7 +305,9 @@ void TestDropperCompositor::frozenImageHoldsNoPixelOfTheMainWindow()
             busy = std::make_unique<BusyCpus>();
             QVERIFY(busy->started());
         }
-        QTest::qWait(200);
+        // The compositor done with the main window's last change.
+        SettledLatch settled(empty, form.width() * form.height());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
         QTest::mouseClick(form.Command6, Qt::LeftButton);
         tools::Form3 *form3 = openDropper();
         QVERIFY(form3);

@@ -89,7 +89,7 @@ void TestDropperIpc::initTestCase()
     m_patch = xserver::solidWindow(Patch, Blue);
     m_patch->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_patch.get()));
-    QTest::qWait(50);
+    QTRY_VERIFY(xserver::showsWindow(m_patch.get(), Blue));
 }
 
 void TestDropperIpc::captureIsRightAndForeignSegmentsUntouched()

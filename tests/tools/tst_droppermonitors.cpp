@@ -93,7 +93,9 @@ void TestDropperMonitors::initTestCase()
         m_corners.push_back(std::move(corner));
     }
     // The left monitor's corner window is shown first and the right's above it.
-    QTest::qWait(50);
+    QTRY_VERIFY(xserver::showsWindow(m_corners[1].get(), Corner[1]));
+    QTRY_VERIFY(
+        xserver::showsWindow(m_corners[0].get(), Corner[0], nativeGeometryOf(m_corners[1].get())));
 }
 
 void TestDropperMonitors::cleanupTestCase()

@@ -55,7 +55,7 @@ void TestDropperNoShm::initTestCase()
         xserver::solidWindow(QRect(s.bottomRight() - QPoint(99, 99), QSize(102, 102)), Green);
     m_corner->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_corner.get()));
-    QTest::qWait(50);
+    QTRY_VERIFY(xserver::showsWindow(m_corner.get(), Green));
 }
 
 void TestDropperNoShm::cleanupTestCase()

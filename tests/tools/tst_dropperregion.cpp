@@ -127,6 +127,7 @@ void TestDropperRegion::dragSetsBothColoursInOneStep()
     QCOMPARE(form3->regionFrame()->area(), QRect(420, 330, 400, 200));
     QVERIFY(form3->views().first()->loupeWindow());
     QTRY_COMPARE(form3->views().first()->loupeWindow()->caption(), QStringLiteral("400 × 200"));
+    // A pause of the caller's length, for a screenshot of the frame to be taken from outside.
     if (qEnvironmentVariableIsSet("PIGMORA_SHOT_PAUSE"))
         QTest::qWait(qEnvironmentVariableIntValue("PIGMORA_SHOT_PAUSE"));
     QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));

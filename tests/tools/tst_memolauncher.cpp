@@ -50,7 +50,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Time for a wrongly started later candidate to show up in the log.
+// A span in which a wrongly started later candidate would show up in the log: the tests
+// wait it out to see that nothing more comes, not for something to happen.
 constexpr int SettleMs = 300;
 
 } // namespace

@@ -245,7 +245,9 @@ void InterfaceTextTest::cleanup()
         }
     }
     m_form.reset();
-    QTest::qWait(0);
+    // The unloaded windows delete themselves later: now, before their directory goes.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_dir.reset();
 }
 

@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QInputDevice>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -158,6 +159,17 @@ QString gradientCodeAt(QPoint pixel)
 }
 
 // A key on whichever window of the overlay has the keyboard.
+// How many pointers Qt knows on the session's seats.
+int pointersKnown()
+{
+    int count = 0;
+    for (const QInputDevice *device : QInputDevice::devices()) {
+        if (device->type() == QInputDevice::DeviceType::Mouse)
+            ++count;
+    }
+    return count;
+}
+
 bool keyOnOverlay(Form3 *form3, Qt::Key key, const char *xName)
 {
     if (onXwayland())
@@ -358,6 +370,7 @@ void TestDropperWayland::nothingIsPickedBeforeTheCompositorTellsWhereThePointerI
                                                      {Qt::Key_Enter, "KP_Enter"}};
     for (const auto &[key, name] : keys) {
         QVERIFY(keyOnOverlay(form3, key, name));
+        // A span in which the key may start nothing, not a wait for something.
         QTest::qWait(50);
         QVERIFY2(openDropper() == form3, name);
         QVERIFY2(!form->isVisible(), name);
@@ -367,10 +380,11 @@ void TestDropperWayland::nothingIsPickedBeforeTheCompositorTellsWhereThePointerI
     QCOMPARE(form->Text2->Text(), QStringLiteral("FFFFFF"));
 
     // A pointer appears and moves: the compositor says where it is, on the overlay.
+    const int pointers = pointersKnown();
     VirtualPointer pointer;
     QVERIFY(pointer.ready());
     // Qt binds the seat's new pointer as it reads the compositor's news.
-    QTest::qWait(200);
+    QTRY_VERIFY(pointersKnown() > pointers);
     const QPoint place(705, 437);
     QVERIFY(pointer.moveTo(place));
     QTRY_COMPARE(form3->targetPixel(), place);
@@ -400,9 +414,11 @@ void TestDropperWayland::enterWithoutMovingPicksThePixelUnderThePointer()
     } else {
         // Qt's Wayland platform knows no place of its windows on the screen: the window
         // learns it from the compositor's pointer. sway puts the window in the middle.
+        const int pointers = pointersKnown();
         pointer = std::make_unique<VirtualPointer>();
         QVERIFY(pointer->ready());
-        QTest::qWait(200);
+        // Qt binds the seat's new pointer as it reads the compositor's news.
+        QTRY_VERIFY(pointersKnown() > pointers);
         PointerOnWindow seen(form->windowHandle());
         const QPoint middle(640, 512);
         QVERIFY(pointer->moveTo(middle));

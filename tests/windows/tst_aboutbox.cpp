@@ -64,7 +64,9 @@ void AboutBoxTest::cleanup()
 {
     for (frmAbout *box : loadedBoxes())
         box->Unload();
-    QTest::qWait(0);
+    // The unloaded boxes delete themselves later: now, before their directory goes.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_dir.reset();
 }
 
@@ -153,7 +155,8 @@ void AboutBoxTest::aSecondInfoOnlyBringsTheOpenBoxToTheFront()
     first->lblTitle->setCaption(QStringLiteral("still the first"));
 
     QTest::mouseClick(form.Command2, Qt::LeftButton);
-    QTest::qWait(0);
+    // Whatever the second click posted has run.
+    QCoreApplication::processEvents();
 
     QCOMPARE(loadedBoxes(), QList<frmAbout *>({first.data()}));
     QVERIFY(first);

@@ -131,7 +131,9 @@ void CompactBarTest::cleanup()
     // A failed test may leave a bar loaded; take it away so the next test starts clean.
     while (Form2 *bar = loadedBar())
         bar->Unload();
-    QTest::qWait(0);
+    // The unloaded bars delete themselves later: now, before their directory goes.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_dir.reset();
 }
 
@@ -179,7 +181,8 @@ void CompactBarTest::theBarHasNoCloseBoxAndRefusesToClose()
     // A close request from the window system, as Alt+F4 would send it: refused, or the
     // hidden panel would be left running with nothing on the screen.
     QVERIFY(!bar->close());
-    QTest::qWait(0);
+    // Whatever the refused close posted has run.
+    QCoreApplication::processEvents();
     QVERIFY(bar);
     QVERIFY(bar->isLoaded());
     QVERIFY(bar->isVisible());
