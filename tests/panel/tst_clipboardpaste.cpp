@@ -2,9 +2,8 @@
 // answers (xclip), and one that never does. The window never waits long on the owner,
 // and a paste pressed while one still waits is dropped.
 #include "panel/form1.h"
-#include "support/messagerecorder.h"
+#include "support/mainwindowfixture.h"
 #include "support/testmain.h"
-#include "support/workdirectory.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -14,7 +13,7 @@
 
 using panel::Form1;
 
-class ClipboardPasteTest : public QObject
+class ClipboardPasteTest : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -32,9 +31,6 @@ private:
                     const QByteArray &ready);
     void pasteKey();
 
-    WorkDirectory m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<Form1> m_form;
     std::unique_ptr<QProcess> m_owner;
 };
 
@@ -46,11 +42,7 @@ void ClipboardPasteTest::initTestCase()
 
 void ClipboardPasteTest::init()
 {
-    QFile::remove(QStringLiteral("pigmora.ini"));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_form = std::make_unique<Form1>();
-    m_form->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(openMainWindow());
 }
 
 void ClipboardPasteTest::cleanup()
@@ -60,8 +52,7 @@ void ClipboardPasteTest::cleanup()
         m_owner->waitForFinished();
         m_owner.reset();
     }
-    m_form.reset();
-    m_messages.reset();
+    closeMainWindow();
 }
 
 bool ClipboardPasteTest::startOwner(const QString &program, const QStringList &arguments,
@@ -89,7 +80,7 @@ bool ClipboardPasteTest::startOwner(const QString &program, const QStringList &a
 
 void ClipboardPasteTest::pasteKey()
 {
-    QTest::keyClick(m_form->HScroll1, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(form->HScroll1, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 void ClipboardPasteTest::aRuleHeldByAnotherProgramPastes()
@@ -102,19 +93,19 @@ void ClipboardPasteTest::aRuleHeldByAnotherProgramPastes()
                        {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                         QStringLiteral("-loops"), QStringLiteral("1")},
                        rule, {}));
-    m_form->HScroll1->setFocus();
+    form->HScroll1->setFocus();
     pasteKey();
-    QTRY_COMPARE(m_form->Text2->Text(), QStringLiteral("0066CC"));
-    QCOMPARE(m_form->Text4->Text(), QStringLiteral("FFFFFF"));
-    QCOMPARE(m_messages->messages, QStringList());
+    QTRY_COMPARE(form->Text2->Text(), QStringLiteral("0066CC"));
+    QCOMPARE(form->Text4->Text(), QStringLiteral("FFFFFF"));
+    QCOMPARE(recorder->messages, QStringList());
 }
 
 void ClipboardPasteTest::anOwnerThatNeverAnswersCostsTheBoundOnce()
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("#000000"));
     QVERIFY(startOwner(QStringLiteral(PIGMORA_SILENT_OWNER), {}, {}, "owning"));
-    const QString before = m_form->Text2->Text();
-    m_form->HScroll1->setFocus();
+    const QString before = form->Text2->Text();
+    form->HScroll1->setFocus();
 
     // Five presses, as a user presses again when nothing seems to happen: none of them
     // holds the window, and those made while the first waits are dropped.
@@ -128,22 +119,22 @@ void ClipboardPasteTest::anOwnerThatNeverAnswersCostsTheBoundOnce()
                  qPrintable(QStringLiteral("a press took %1 ms").arg(press.elapsed())));
     }
     // One message, once the bound has passed, and nothing pasted.
-    QTRY_COMPARE_WITH_TIMEOUT(m_messages->messages.size(), 1,
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->messages.size(), 1,
                               platform::ClipboardReader::BoundMilliseconds * 5);
     const qint64 took = clock.elapsed();
     qInfo("five presses: the message after %lld ms", took);
-    QCOMPARE(m_messages->messages.first(),
+    QCOMPARE(recorder->messages.first(),
              QStringLiteral("クリップボードを持つプログラムが応答しません"));
     QVERIFY(took < platform::ClipboardReader::BoundMilliseconds * 3);
-    QCOMPARE(m_form->Text2->Text(), before);
+    QCOMPARE(form->Text2->Text(), before);
     // No second message follows for the dropped presses: a span of time in which nothing
     // may happen, not a wait for something.
     QTest::qWait(platform::ClipboardReader::BoundMilliseconds * 2);
-    QCOMPARE(m_messages->messages.size(), 1);
+    QCOMPARE(recorder->messages.size(), 1);
 
     // The next press asks again, and is told the same.
     pasteKey();
-    QTRY_COMPARE_WITH_TIMEOUT(m_messages->messages.size(), 2,
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->messages.size(), 2,
                               platform::ClipboardReader::BoundMilliseconds * 5);
 }
 

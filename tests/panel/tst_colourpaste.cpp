@@ -3,11 +3,10 @@
 // outside sRGB and text that holds no colour. Each is read back from the window: the
 // sliders, the code boxes and the name labels.
 #include "panel/form1.h"
-#include "support/messagerecorder.h"
+#include "support/mainwindowfixture.h"
 #include "support/panelstate.h"
 #include "support/testmain.h"
 #include "support/typing.h"
-#include "support/workdirectory.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -51,7 +50,7 @@ void pasteKey()
 
 } // namespace
 
-class ColourPasteTest : public QObject
+class ColourPasteTest : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -74,11 +73,6 @@ private Q_SLOTS:
     void theFixMenuOffersThePasteTheSwapAndTheKeys();
     void theSwapExchangesTheColoursInOneStep_data();
     void theSwapExchangesTheColoursInOneStep();
-
-private:
-    WorkDirectory m_dir;
-    std::unique_ptr<MessageRecorder> recorder;
-    std::unique_ptr<Form1> form;
 };
 
 void ColourPasteTest::initTestCase()
@@ -88,17 +82,12 @@ void ColourPasteTest::initTestCase()
 
 void ColourPasteTest::init()
 {
-    QFile::remove(QStringLiteral("pigmora.ini"));
-    recorder = std::make_unique<MessageRecorder>();
-    form = std::make_unique<Form1>();
-    form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(openMainWindow(Shown::Active));
 }
 
 void ColourPasteTest::cleanup()
 {
-    form.reset();
-    recorder.reset();
+    closeMainWindow();
 }
 
 void ColourPasteTest::pastedTextsEnterTheirColours_data()

@@ -3,10 +3,9 @@
 // undone and redone with the window's keys from wherever the focus is, and read back from
 // the sliders, the code boxes and the name labels.
 #include "panel/form1.h"
-#include "support/messagerecorder.h"
+#include "support/mainwindowfixture.h"
 #include "support/testmain.h"
 #include "support/typing.h"
-#include "support/workdirectory.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -147,7 +146,7 @@ const std::map<QString, Step> &steps()
 
 } // namespace
 
-class ColourUndoTest : public QObject
+class ColourUndoTest : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -165,11 +164,6 @@ private Q_SLOTS:
     void halfTypedCodesAreNoSteps();
     void aHundredAndFiftyStepsAreKept();
     void undoRestoresANameTheSettingsFileGave();
-
-private:
-    WorkDirectory m_dir;
-    std::unique_ptr<MessageRecorder> recorder;
-    std::unique_ptr<Form1> form;
 };
 
 void ColourUndoTest::initTestCase()
@@ -179,19 +173,12 @@ void ColourUndoTest::initTestCase()
 
 void ColourUndoTest::init()
 {
-    QFile::remove(QStringLiteral("pigmora.ini"));
-    recorder = std::make_unique<MessageRecorder>();
-    form = std::make_unique<Form1>();
-    form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(openMainWindow(Shown::Active));
 }
 
 void ColourUndoTest::cleanup()
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    form.reset();
-    recorder.reset();
+    closeMainWindow();
 }
 
 void ColourUndoTest::everyKindOfStepIsUndoneAndRedone_data()

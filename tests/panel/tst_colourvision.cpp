@@ -9,10 +9,9 @@
 #include "report/contrastlinetext.h"
 #include "settings/panelsettings.h"
 #include "support/dropperstart.h"
-#include "support/messagerecorder.h"
+#include "support/mainwindowfixture.h"
 #include "support/testmain.h"
 #include "support/typing.h"
-#include "support/workdirectory.h"
 #include "tools/dropperfixture.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
@@ -152,7 +151,7 @@ QByteArray fileBytes(const QString &path)
 
 } // namespace
 
-class ColourVisionTest : public QObject
+class ColourVisionTest : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -172,11 +171,6 @@ private Q_SLOTS:
     void theSettingsFileKeepsTheRealColours();
     void theProposalForEveryVisionEntersItLikeATypedCode_data();
     void theProposalForEveryVisionEntersItLikeATypedCode();
-
-private:
-    WorkDirectory m_dir;
-    std::unique_ptr<MessageRecorder> recorder;
-    std::unique_ptr<Form1> form;
 };
 
 void ColourVisionTest::initTestCase()
@@ -186,22 +180,14 @@ void ColourVisionTest::initTestCase()
 
 void ColourVisionTest::init()
 {
-    QFile::remove(QStringLiteral("pigmora.ini"));
-    recorder = std::make_unique<MessageRecorder>();
-    form = std::make_unique<Form1>();
-    form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(openMainWindow(Shown::Active));
     // Solid squares, whose insides are drawn in the text colour itself.
     typeInto(form->Text1, QStringLiteral("■■■■"));
 }
 
 void ColourVisionTest::cleanup()
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    form.reset();
-    QVERIFY(recorder->messages.isEmpty());
-    recorder.reset();
+    QCOMPARE(closeMainWindow(), QStringList());
 }
 
 void ColourVisionTest::theVisionPartShowsEachViewersFigures_data()

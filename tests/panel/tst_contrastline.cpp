@@ -9,10 +9,9 @@
 #include "platform/label.h"
 #include "support/dropperstart.h"
 #include "support/fontdialoganswer.h"
-#include "support/messagerecorder.h"
+#include "support/mainwindowfixture.h"
 #include "support/testmain.h"
 #include "support/typing.h"
-#include "support/workdirectory.h"
 #include "tools/dropperfixture.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
@@ -111,7 +110,7 @@ QAction *entryStartingWith(QMenu *menu, const QString &start)
 
 } // namespace
 
-class ContrastLineTest : public QObject
+class ContrastLineTest : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -141,11 +140,6 @@ private Q_SLOTS:
     void everyCopyFormatReadsBackAsTheSameCode_data();
     void everyCopyFormatReadsBackAsTheSameCode();
     void aCopyIsConfirmedOnTheLineAndToAScreenReader();
-
-private:
-    WorkDirectory m_dir;
-    std::unique_ptr<MessageRecorder> recorder;
-    std::unique_ptr<Form1> form;
 };
 
 void ContrastLineTest::initTestCase()
@@ -155,20 +149,12 @@ void ContrastLineTest::initTestCase()
 
 void ContrastLineTest::init()
 {
-    QFile::remove(QStringLiteral("pigmora.ini"));
-    recorder = std::make_unique<MessageRecorder>();
-    form = std::make_unique<Form1>();
-    form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(openMainWindow(Shown::Active));
 }
 
 void ContrastLineTest::cleanup()
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    form.reset();
-    QVERIFY(recorder->messages.isEmpty());
-    recorder.reset();
+    QCOMPARE(closeMainWindow(), QStringList());
 }
 
 void ContrastLineTest::theLineSitsUnderTheDesign()

@@ -3,11 +3,10 @@
 #include "panel/form1.h"
 #include "platform/designfont.h"
 #include "platform/twips.h"
+#include "support/mainwindowfixture.h"
 #include "support/messageboxanswer.h"
-#include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/typing.h"
-#include "support/workdirectory.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -84,7 +83,7 @@ QList<PreviewLine> previewLines(const platform::MultiLineTextBox *box)
 
 } // namespace
 
-class TestForm1 : public QObject
+class TestForm1 : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -131,12 +130,6 @@ private Q_SLOTS:
 
     void closeButtonUnloadsAndEndsTheRun();
     void frameCloseBoxUnloadsAndEndsTheRun();
-
-private:
-    // The window keeps its settings in the current directory: keep them out of the tree.
-    WorkDirectory m_dir;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<MessageRecorder> recorder;
 };
 
 void TestForm1::initTestCase()
@@ -146,18 +139,13 @@ void TestForm1::initTestCase()
 
 void TestForm1::init()
 {
-    QFile::remove(QStringLiteral("pigmora.ini"));
-    recorder = std::make_unique<MessageRecorder>();
-    form = std::make_unique<Form1>();
-    form->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(openMainWindow());
     recorder->messages.clear();
 }
 
 void TestForm1::cleanup()
 {
-    form.reset();
-    recorder.reset();
+    closeMainWindow();
 }
 
 void TestForm1::opensWithItsCaptionSizeAndFocus()

@@ -8,10 +8,9 @@
 #include "screen/qt/qtscreenaccess.h"
 #include "screen/x11/x11screenaccess.h"
 #include "support/dropperstart.h"
-#include "support/messagerecorder.h"
+#include "support/mainwindowfixture.h"
 #include "support/panelstate.h"
 #include "support/testmain.h"
-#include "support/workdirectory.h"
 #include "support/xserver.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
@@ -269,7 +268,7 @@ std::optional<QPoint> pointAt(Form3 *form3, QPoint position)
 
 } // namespace
 
-class TestDropper : public QObject
+class TestDropper : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -310,11 +309,7 @@ private:
                       int(std::floor(logical.y() * ratio() + 1e-6)));
     }
 
-    // The window keeps its settings in the current directory: keep them out of the tree.
-    WorkDirectory m_dir;
     std::unique_ptr<PatternWindow> m_pattern;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<MessageRecorder> recorder;
 };
 
 void TestDropper::initTestCase()
@@ -329,13 +324,8 @@ void TestDropper::initTestCase()
 
 void TestDropper::init()
 {
-    QFile::remove(QStringLiteral("pigmora.ini"));
-    recorder = std::make_unique<MessageRecorder>();
-    form = std::make_unique<Form1>();
-    form->Show();
     // Clear of the pattern window, on every scale the test runs at.
-    form->move(20, 20);
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(openMainWindow(Shown::Exposed, QPoint(20, 20)));
     // The pattern repaints what the main window's first placement covered.
     QTRY_VERIFY(m_pattern->shownOnServer(nativeGeometryOf(form.get())));
 }
@@ -343,8 +333,7 @@ void TestDropper::init()
 void TestDropper::cleanup()
 {
     deleteLeftOverDroppers();
-    form.reset();
-    recorder.reset();
+    closeMainWindow();
 }
 
 void TestDropper::cleanupTestCase()

@@ -5,9 +5,8 @@
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "support/dropperstart.h"
-#include "support/messagerecorder.h"
+#include "support/mainwindowfixture.h"
 #include "support/testmain.h"
-#include "support/workdirectory.h"
 #include "support/xserver.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
@@ -64,7 +63,7 @@ bool move(QPoint to)
 
 } // namespace
 
-class TestDropperRegion : public QObject
+class TestDropperRegion : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -78,10 +77,7 @@ private Q_SLOTS:
     void aPressThatHardlyMovesIsAClick();
 
 private:
-    WorkDirectory m_dir;
     std::unique_ptr<TextWindow> m_text;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<MessageRecorder> recorder;
 };
 
 void TestDropperRegion::initTestCase()
@@ -95,19 +91,13 @@ void TestDropperRegion::initTestCase()
 
 void TestDropperRegion::init()
 {
-    QFile::remove(QStringLiteral("pigmora.ini"));
-    recorder = std::make_unique<MessageRecorder>();
-    form = std::make_unique<Form1>();
-    form->Show();
-    form->move(20, 20);
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(openMainWindow(Shown::Exposed, QPoint(20, 20)));
 }
 
 void TestDropperRegion::cleanup()
 {
     deleteLeftOverDroppers();
-    form.reset();
-    recorder.reset();
+    closeMainWindow();
 }
 
 void TestDropperRegion::dragSetsBothColoursInOneStep()

@@ -7,9 +7,8 @@
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "support/dropperstart.h"
-#include "support/messagerecorder.h"
+#include "support/mainwindowfixture.h"
 #include "support/testmain.h"
-#include "support/workdirectory.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
 
@@ -84,7 +83,7 @@ bool dropperGone()
 
 } // namespace
 
-class TestDropperScreens : public QObject
+class TestDropperScreens : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -106,11 +105,7 @@ private:
         return form3->views().value(screenIndex(screen));
     }
 
-    // The window keeps its settings in the current directory: keep them out of the tree.
-    WorkDirectory m_dir;
     std::unique_ptr<PatternWindow> m_pattern;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<MessageRecorder> recorder;
 };
 
 void TestDropperScreens::initTestCase()
@@ -125,11 +120,7 @@ void TestDropperScreens::initTestCase()
 
 void TestDropperScreens::init()
 {
-    QFile::remove(QStringLiteral("pigmora.ini"));
-    recorder = std::make_unique<MessageRecorder>();
-    form = std::make_unique<Form1>();
-    form->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(openMainWindow());
     // Out of every screen's image: this platform grabs a window that was hidden a moment
     // ago, since it learns of the hiding later.
     form->move(900, 100);
@@ -139,8 +130,7 @@ void TestDropperScreens::init()
 void TestDropperScreens::cleanup()
 {
     deleteLeftOverDroppers();
-    form.reset();
-    recorder.reset();
+    closeMainWindow();
 }
 
 void TestDropperScreens::cleanupTestCase()
