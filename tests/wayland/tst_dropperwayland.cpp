@@ -27,7 +27,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QInputDevice>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -159,23 +158,31 @@ QString gradientCodeAt(QPoint pixel)
 }
 
 // A key on whichever window of the overlay has the keyboard.
-// How many pointers Qt knows on the session's seats.
-int pointersKnown()
-{
-    int count = 0;
-    for (const QInputDevice *device : QInputDevice::devices()) {
-        if (device->type() == QInputDevice::DeviceType::Mouse)
-            ++count;
-    }
-    return count;
-}
-
 bool keyOnOverlay(Form3 *form3, Qt::Key key, const char *xName)
 {
     if (onXwayland())
         return xdotool({QStringLiteral("key"), QLatin1String(xName)});
     QTest::keyClick(form3->windowHandle(), key);
     return true;
+}
+
+// Moves a new pointer to a place beside `place` and back, over and over, until a window has
+// heard of both moves: Qt binds the seat's new pointer as it reads the compositor's news,
+// and hears of no move before. Leaves the pointer at `place`, the window told so.
+bool moveUntilHeard(VirtualPointer &pointer, PointerOnWindow &seen, QPoint place)
+{
+    return QTest::qWaitFor(
+        [&] {
+            seen.place.reset();
+            if (!pointer.moveTo(place + QPoint(1, 0)) ||
+                !QTest::qWaitFor([&] { return seen.place.has_value(); }, 200))
+                return false;
+            const QPointF beside = *seen.place;
+            return pointer.moveTo(place) &&
+                   QTest::qWaitFor(
+                       [&] { return seen.place && *seen.place == beside - QPointF(1, 0); }, 5000);
+        },
+        15000);
 }
 
 } // namespace
@@ -380,13 +387,11 @@ void TestDropperWayland::nothingIsPickedBeforeTheCompositorTellsWhereThePointerI
     QCOMPARE(form->Text2->Text(), QStringLiteral("FFFFFF"));
 
     // A pointer appears and moves: the compositor says where it is, on the overlay.
-    const int pointers = pointersKnown();
     VirtualPointer pointer;
     QVERIFY(pointer.ready());
-    // Qt binds the seat's new pointer as it reads the compositor's news.
-    QTRY_VERIFY(pointersKnown() > pointers);
+    PointerOnWindow seen(form3->windowHandle());
     const QPoint place(705, 437);
-    QVERIFY(pointer.moveTo(place));
+    QVERIFY(moveUntilHeard(pointer, seen, place));
     QTRY_COMPARE(form3->targetPixel(), place);
     QCOMPARE(form3->targetScreen(), 0);
     QCOMPARE(view->loupeRect(),
@@ -414,15 +419,11 @@ void TestDropperWayland::enterWithoutMovingPicksThePixelUnderThePointer()
     } else {
         // Qt's Wayland platform knows no place of its windows on the screen: the window
         // learns it from the compositor's pointer. sway puts the window in the middle.
-        const int pointers = pointersKnown();
         pointer = std::make_unique<VirtualPointer>();
         QVERIFY(pointer->ready());
-        // Qt binds the seat's new pointer as it reads the compositor's news.
-        QTRY_VERIFY(pointersKnown() > pointers);
         PointerOnWindow seen(form->windowHandle());
         const QPoint middle(640, 512);
-        QVERIFY(pointer->moveTo(middle));
-        QTRY_VERIFY(seen.place);
+        QVERIFY(moveUntilHeard(*pointer, seen, middle));
         place = middle - seen.place->toPoint() + inForm;
         QVERIFY(pointer->moveTo(place));
         QVERIFY(pointer->click());
