@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace settingstest;
@@ -112,8 +113,8 @@ class TestSettingsFaults : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void aFullDiskKeepsTheOldFileAndTellsTheUser();
-    void aReadOnlyDirectoryKeepsTheOldFileAndTellsTheUser();
+    void aDirectoryThatTakesNoSaveKeepsTheOldFileAndTellsTheUser_data();
+    void aDirectoryThatTakesNoSaveKeepsTheOldFileAndTellsTheUser();
     void aReadOnlyDirectoryWithoutTheFileStartsFromTheDesign();
     void aKillAtAnyStepOfASaveLeavesTheOldOrTheNewFile();
     void aKillAtRandomInstantsLeavesTheOldOrTheNewFile();
@@ -147,51 +148,46 @@ void TestSettingsFaults::initTestCase()
     }
 }
 
-void TestSettingsFaults::aFullDiskKeepsTheOldFileAndTellsTheUser()
+void TestSettingsFaults::aDirectoryThatTakesNoSaveKeepsTheOldFileAndTellsTheUser_data()
 {
-    WorkDirectory dir;
-    QVERIFY(dir.isValid());
-    const QString disk = dir.filePath(QStringLiteral("disk"));
-    QVERIFY(QDir().mkdir(disk));
-    Mount mount(disk, "tmpfs", "size=64k,mode=0700");
-    QVERIFY2(mount.ok(),
-             qPrintable(QStringLiteral("a tiny tmpfs cannot be mounted (needs root): ") +
-                        mount.error()));
-    QVERIFY(writeFile(disk + QStringLiteral("/pigmora.ini"), OldFile));
-    QVERIFY(fillUp(disk));
-
-    CurrentDirectoryIn in(disk);
-    QVERIFY(in.entered());
-    MessageRecorder messages;
-    panel::Form1 form;
-    form.Load();
-    QCOMPARE(PanelState::of(form), m_oldPanel);
-    showOnPanel(form, NewFile);
-    showAndClose(form);
-
-    QCOMPARE(messages.messages.size(), 1);
-    QVERIFY2(messages.messages.first().startsWith(SaveFailed),
-             qPrintable(messages.messages.first()));
-    QVERIFY2(messages.messages.first().contains(QStringLiteral("ディスクの空き容量が足りません")),
-             qPrintable(messages.messages.first()));
-    QCOMPARE(readFile(disk + QStringLiteral("/pigmora.ini")), OldFile);
-    QCOMPARE(entriesOf(disk),
-             QStringList({QStringLiteral("filler"), QStringLiteral("pigmora.ini")}));
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("full disk") << true << QStringLiteral("ディスクの空き容量が足りません")
+                               << QStringList{QStringLiteral("filler"),
+                                              QStringLiteral("pigmora.ini")};
+    QTest::newRow("read-only directory")
+        << false << QStringLiteral("読み取り専用") << QStringList{QStringLiteral("pigmora.ini")};
 }
 
-void TestSettingsFaults::aReadOnlyDirectoryKeepsTheOldFileAndTellsTheUser()
+void TestSettingsFaults::aDirectoryThatTakesNoSaveKeepsTheOldFileAndTellsTheUser()
 {
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, entries);
     WorkDirectory dir;
     QVERIFY(dir.isValid());
+    // Where the file lies, and the directory the panel runs in: the same on a full disk; a
+    // read-only view of it otherwise (root ignores a directory's mode; a read-only mount
+    // refuses root too).
     const QString source = dir.filePath(QStringLiteral("source"));
-    const QString view = dir.filePath(QStringLiteral("view"));
-    QVERIFY(QDir().mkdir(source) && QDir().mkdir(view));
-    QVERIFY(writeFile(source + QStringLiteral("/pigmora.ini"), OldFile));
-    // Root ignores a directory's mode; a read-only mount refuses root too.
-    Mount mount = Mount::readOnlyBind(source, view);
-    QVERIFY2(mount.ok(),
-             qPrintable(QStringLiteral("a read-only bind mount cannot be made (needs root): ") +
-                        mount.error()));
+    const QString view = fullDisk ? source : dir.filePath(QStringLiteral("view"));
+    QVERIFY(QDir().mkdir(source) && (fullDisk || QDir().mkdir(view)));
+    std::optional<Mount> mount;
+    if (fullDisk) {
+        mount.emplace(source, "tmpfs", "size=64k,mode=0700");
+        QVERIFY2(mount->ok(),
+                 qPrintable(QStringLiteral("a tiny tmpfs cannot be mounted (needs root): ") +
+                            mount->error()));
+        QVERIFY(writeFile(source + QStringLiteral("/pigmora.ini"), OldFile));
+        QVERIFY(fillUp(source));
+    } else {
+        QVERIFY(writeFile(source + QStringLiteral("/pigmora.ini"), OldFile));
+        mount.emplace(Mount::readOnlyBind(source, view));
+        QVERIFY2(mount->ok(), qPrintable(QStringLiteral("a read-only bind mount cannot be made "
+                                                        "(needs root): ") +
+                                         mount->error()));
+    }
 
     CurrentDirectoryIn in(view);
     QVERIFY(in.entered());
@@ -205,10 +201,9 @@ void TestSettingsFaults::aReadOnlyDirectoryKeepsTheOldFileAndTellsTheUser()
     QCOMPARE(messages.messages.size(), 1);
     QVERIFY2(messages.messages.first().startsWith(SaveFailed),
              qPrintable(messages.messages.first()));
-    QVERIFY2(messages.messages.first().contains(QStringLiteral("読み取り専用")),
-             qPrintable(messages.messages.first()));
+    QVERIFY2(messages.messages.first().contains(reason), qPrintable(messages.messages.first()));
     QCOMPARE(readFile(source + QStringLiteral("/pigmora.ini")), OldFile);
-    QCOMPARE(entriesOf(source), QStringList{QStringLiteral("pigmora.ini")});
+    QCOMPARE(entriesOf(source), entries);
 }
 
 void TestSettingsFaults::aReadOnlyDirectoryWithoutTheFileStartsFromTheDesign()
