@@ -13,6 +13,7 @@
 #include "screen/portal/portalrequest.h"
 #include "screen/portal/portalscreen.h"
 #include "screen/screenaccess.h"
+#include "support/portalscreenshot.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
 #include "tools/loupewindow.h"
@@ -131,7 +132,7 @@ int main(int argc, char **argv)
             return 1;
         QElapsedTimer read;
         read.start();
-        if (!platform::portalScreenshot(platform::screensLayout()))
+        if (!portalScreenshot(platform::screensLayout()))
             return 1;
         const double shot = msSince(read);
         double kwinShot = -1;

@@ -57,37 +57,6 @@ std::optional<QImage> readImage(const PortalFile &file, const DesktopLayout &lay
     return decodeScreenshotPng(*bytes, into ? into(*size) : nullptr);
 }
 
-std::optional<QString> portalScreenshotUri(const DesktopLayout &layout,
-                                           const PortalShotRequest &request,
-                                           std::chrono::milliseconds timeout,
-                                           const std::function<void()> &whileWaiting,
-                                           PortalShotFailure *failure = nullptr)
-{
-    const std::optional<PortalRequest::Answer> answer = PortalRequest::call(
-        QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
-        {QString()}, {{QStringLiteral("interactive"), false}}, timeout, whileWaiting,
-        [layout, request](const PortalRequest::Answer &late) {
-            // Nobody waits for it any more, but the shot is not left behind either: it is
-            // checked as any, and deleted only where it is one.
-            if (late.response == 0)
-                readPortalScreenshot(late.results.value(QStringLiteral("uri")).toString(), layout,
-                                     request);
-        });
-    if (!answer || answer->response != 0) {
-        if (failure) {
-            // A 2 alone says nothing of why: the store tells a refusal from a failure. A 1
-            // from the portal itself is no choice of the user's for a shot that asks
-            // nothing: KDE's answers so where it cannot save the shot.
-            *failure = answer && answer->escaped ? PortalShotFailure::Cancelled
-                       : answer && answer->response == 2 && screenshotsRefusedByStore()
-                           ? PortalShotFailure::Refused
-                           : PortalShotFailure::Failed;
-        }
-        return std::nullopt;
-    }
-    return answer->results.value(QStringLiteral("uri")).toString();
-}
-
 } // namespace
 
 bool screenshotsRefusedByStore()
@@ -142,12 +111,35 @@ std::optional<QImage> readPortalScreenshot(const QString &uri, const DesktopLayo
     return image;
 }
 
-std::optional<QImage> portalScreenshot(const DesktopLayout &layout,
-                                       std::chrono::milliseconds timeout)
+std::optional<QString> portalScreenshotUri(const DesktopLayout &layout,
+                                           const PortalShotRequest &request,
+                                           std::chrono::milliseconds timeout,
+                                           const std::function<void()> &whileWaiting,
+                                           PortalShotFailure *failure)
 {
-    const PortalShotRequest request = PortalShotRequest::now();
-    const std::optional<QString> uri = portalScreenshotUri(layout, request, timeout, {});
-    return uri ? readPortalScreenshot(*uri, layout, request) : std::nullopt;
+    const std::optional<PortalRequest::Answer> answer = PortalRequest::call(
+        QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
+        {QString()}, {{QStringLiteral("interactive"), false}}, timeout, whileWaiting,
+        [layout, request](const PortalRequest::Answer &late) {
+            // Nobody waits for it any more, but the shot is not left behind either: it is
+            // checked as any, and deleted only where it is one.
+            if (late.response == 0)
+                readPortalScreenshot(late.results.value(QStringLiteral("uri")).toString(), layout,
+                                     request);
+        });
+    if (!answer || answer->response != 0) {
+        if (failure) {
+            // A 2 alone says nothing of why: the store tells a refusal from a failure. A 1
+            // from the portal itself is no choice of the user's for a shot that asks
+            // nothing: KDE's answers so where it cannot save the shot.
+            *failure = answer && answer->escaped ? PortalShotFailure::Cancelled
+                       : answer && answer->response == 2 && screenshotsRefusedByStore()
+                           ? PortalShotFailure::Refused
+                           : PortalShotFailure::Failed;
+        }
+        return std::nullopt;
+    }
+    return answer->results.value(QStringLiteral("uri")).toString();
 }
 
 std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &whileWaiting,

@@ -41,15 +41,19 @@ bool screenshotsRefusedByStore();
 // and how to allow them again. In the dropper's words (its translation context).
 QString screenshotRefusalText();
 
-// The whole desktop through the XDG desktop portal (Screenshot, not interactive), as
-// readPortalScreenshot() reads the file the portal names. Nothing when no portal
-// answers in time, the user or the portal cancels, or the file is refused. An answer
-// that comes after the user gave the wait up, but within `timeout` of the request (a
-// permission dialog answered late), has its file checked and deleted as any, from the
-// event loop; one after that is neither read nor deleted: so long after the request, the
-// file it names may be anything.
-std::optional<QImage> portalScreenshot(const DesktopLayout &layout,
-                                       std::chrono::milliseconds timeout = PortalScreenshotTimeout);
+// Asks the XDG desktop portal for a shot of the whole desktop (Screenshot, not
+// interactive) and gives the uri of the file its answer to `request` names, for
+// readPortalScreenshot(); `whileWaiting` runs while the portal takes it. Nothing when no
+// portal answers within `timeout` or the user or the portal cancels; `failure` (unless
+// null) says why. An answer that comes after the user gave the wait up, but within
+// `timeout` of the request (a permission dialog answered late), has its file checked and
+// deleted as any, from the event loop; one after that is neither read nor deleted: so
+// long after the request, the file it names may be anything.
+std::optional<QString> portalScreenshotUri(const DesktopLayout &layout,
+                                           const PortalShotRequest &request,
+                                           std::chrono::milliseconds timeout,
+                                           const std::function<void()> &whileWaiting,
+                                           PortalShotFailure *failure = nullptr);
 
 // The image in the file a portal's answer to `request` names by `uri` (see PortalFile),
 // in Format_RGB32, of a size that fits `layout`: only a PNG of the kind portals write

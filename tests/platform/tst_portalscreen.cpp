@@ -11,6 +11,7 @@
 #include "fakeportal.h"
 #include "support/allocationlimit.h"
 #include "support/pngfile.h"
+#include "support/portalscreenshot.h"
 
 #include <QBuffer>
 #include <QDBusConnection>
@@ -231,7 +232,7 @@ void TestPortalScreen::doneGivesTheImageAndDeletesItsFile()
     FakePortal portal(QStringLiteral("done"), uri,
                       madeByThePortal(file, png(shotImage().convertToFormat(format)), how));
     QVERIFY(portal.ready());
-    const std::optional<QImage> shot = platform::portalScreenshot(Layout, 5s);
+    const std::optional<QImage> shot = portalScreenshot(Layout, 5s);
     QVERIFY(shot);
     QCOMPARE(shot->size(), ShotSize);
     QCOMPARE(shot->format(), QImage::Format_RGB32);
@@ -340,7 +341,7 @@ void TestPortalScreen::aFileThePortalDidNotMakeForThisRequestIsRefusedAndLeft()
     QVERIFY(portal.ready());
     QElapsedTimer clock;
     clock.start();
-    const std::optional<QImage> image = platform::portalScreenshot(Layout, 5s);
+    const std::optional<QImage> image = portalScreenshot(Layout, 5s);
     QDir::setCurrent(current);
     QVERIFY(!image);
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
@@ -393,7 +394,7 @@ void TestPortalScreen::onlyAShotInTheDesktopPortalsOwnPlaceIsTaken()
     FakePortal portal(QStringLiteral("done"), QUrl::fromLocalFile(file).toString(),
                       madeByThePortal(file, content));
     QVERIFY(portal.ready());
-    const std::optional<QImage> shot = platform::portalScreenshot(Layout, 5s);
+    const std::optional<QImage> shot = portalScreenshot(Layout, 5s);
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);
     if (oldConfig.isEmpty())
@@ -508,7 +509,7 @@ void TestPortalScreen::aRefusedAnswerGivesNoImageAndLeavesTheFile()
     QVERIFY(portal.ready());
     QElapsedTimer clock;
     clock.start();
-    const std::optional<QImage> image = platform::portalScreenshot(Layout, 5s);
+    const std::optional<QImage> image = portalScreenshot(Layout, 5s);
     QDir::setCurrent(before);
     QVERIFY(!image);
     // Refused at once, a pipe with nobody writing to it too.
@@ -550,7 +551,7 @@ void TestPortalScreen::aPipeTheAnswerNamesIsNotOpened()
     FakePortal portal(QStringLiteral("done"), QUrl::fromLocalFile(fifo).toString(),
                       {fifo, fifo, QStringLiteral("touch")});
     const bool ready = portal.ready();
-    const bool refused = ready && !platform::portalScreenshot(Layout, 5s);
+    const bool refused = ready && !portalScreenshot(Layout, 5s);
     // A reader's open, once made, lets the writer go whatever comes after.
     ::pthread_kill(writer.native_handle(), SIGUSR1);
     writer.join();
@@ -617,7 +618,7 @@ void TestPortalScreen::aPortalAnsweringOnAPathOfItsOwnIsHeard()
     QVERIFY(portal.ready());
     QElapsedTimer clock;
     clock.start();
-    const std::optional<QImage> shot = platform::portalScreenshot(Layout, 5s);
+    const std::optional<QImage> shot = portalScreenshot(Layout, 5s);
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(shot);
     QCOMPARE(shot->pixel(63, 47), Slate);
@@ -649,7 +650,7 @@ void TestPortalScreen::anAnswerAfterTheTimeThePortalIsGivenIsNeitherReadNorDelet
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTimer::singleShot(100ms, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
     }
-    QVERIFY(!platform::portalScreenshot(Layout, 500ms));
+    QVERIFY(!portalScreenshot(Layout, 500ms));
     QByteArray printed;
     QTRY_VERIFY((printed += portal.output()).contains("sent "));
     heardEverythingFromThePortal();
@@ -663,7 +664,7 @@ void TestPortalScreen::aPortalThatNeverAnswersIsLeftInTimeAndClosed()
     QVERIFY(portal.ready());
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!platform::portalScreenshot(Layout, 300ms));
+    QVERIFY(!portalScreenshot(Layout, 300ms));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     // The request is closed, so that the portal can forget it.
     QString caller = QDBusConnection::sessionBus().baseService().mid(1);
@@ -683,7 +684,7 @@ void TestPortalScreen::anAnswerAfterAPermissionDialogIsStillTaken()
     FakePortal portal(QStringLiteral("slow"), QUrl::fromLocalFile(file).toString(),
                       madeByThePortal(file, png(shotImage())));
     QVERIFY(portal.ready());
-    const std::optional<QImage> shot = platform::portalScreenshot(Layout);
+    const std::optional<QImage> shot = portalScreenshot(Layout);
     QVERIFY(shot);
     QCOMPARE(shot->pixel(0, 0), Azure);
     QVERIFY(!QFile::exists(file));
@@ -717,7 +718,7 @@ void TestPortalScreen::theUserGivesUpTheWaitAndALateShotIsStillDeleted()
     });
     // No image, from a portal that gives one a second after the call: the wait was given
     // up before that, and the request closed.
-    QVERIFY(!platform::portalScreenshot(Layout, 10s));
+    QVERIFY(!portalScreenshot(Layout, 10s));
     QByteArray printed;
     QTRY_VERIFY((printed += portal.output()).contains("closed "));
     // The portal answers all the same (a stand-in for one that wrote its file before it
@@ -733,7 +734,7 @@ void TestPortalScreen::noPortalOnTheBusGivesNothingAtOnce()
         QStringLiteral("org.freedesktop.portal.Desktop")));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!platform::portalScreenshot(Layout, 5s));
+    QVERIFY(!portalScreenshot(Layout, 5s));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
