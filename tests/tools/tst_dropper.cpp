@@ -199,6 +199,9 @@ enum class DropperStart
 tools::Form3 *startDropperFor(Form1 &form, bool toText, DropperStart how)
 {
     if (how == DropperStart::Key) {
+        // The window's keys reach it once it is the active window.
+        if (!QTest::qWaitForWindowActive(&form))
+            return nullptr;
         form.HScroll1->setFocus();
         QTest::keyClick(form.HScroll1, Qt::Key_D,
                         toText ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
@@ -252,6 +255,17 @@ void pressOn(FrozenScreen *view, Qt::MouseButton button, Qt::KeyboardModifiers s
 {
     QTest::mouseClick(view->window()->windowHandle(), button, shift,
                       view->mapTo(view->window(), position));
+}
+
+// Takes in everything the X server has sent about the overlay's windows (pointer moves,
+// exposures) and does every paint still to be done: from here on, what is painted is
+// painted for something that happens later.
+bool settle(Form3 *form3)
+{
+    if (!xserver::takeInWhatTheServerSent(form3))
+        return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    return true;
 }
 
 // Moves the pointer over a position of the overlay, as a user moves it, and waits until
@@ -698,13 +712,16 @@ void TestDropper::overlayRepaintsOnlyTheLoupeAndNothingWhenIdle()
     PaintWatch loupe(view->loupeWindow());
     QVERIFY(pointAt(form3, QPoint(300, 200)));
     QTRY_VERIFY(view->loupeWindow()->isVisible());
-    // The loupe drawn where it first showed.
-    QTRY_VERIFY(loupe.count > 0);
+    // The loupe drawn where it first showed, and whatever the window system said of its
+    // window taken in.
+    QVERIFY(settle(form3));
+    QVERIFY(loupe.count > 0);
     watch.reset();
     loupe.reset();
 
     QVERIFY(pointAt(form3, QPoint(340, 230)));
-    QTRY_VERIFY(loupe.count > 0);
+    QVERIFY(settle(form3));
+    QVERIFY(loupe.count > 0);
     QCOMPARE(watch.count, 0);
     // The loupe's window went with the loupe.
     QCOMPARE(view->loupeWindow()->geometry(),
