@@ -175,9 +175,9 @@ QString fixJson(const QList<Proposed> &entries)
         text += QStringLiteral("{\"colour\":\"") % css::formatHex(*p.colour) %
                 QStringLiteral("\",\"passes_already\":") % boolean(p.passesAlready) %
                 (e.measure == panel::FixMeasure::Apca
-                     ? QStringLiteral(",\"apca_lc\":") + number(p.lc)
-                     : QStringLiteral(",\"ratio_text\":\"") + panel::ratioText(p.hundredths) +
-                           QLatin1Char('"')) %
+                     ? QString(QStringLiteral(",\"apca_lc\":") + number(p.lc))
+                     : QString(QStringLiteral(",\"ratio_text\":\"") +
+                               panel::ratioText(p.hundredths) + QLatin1Char('"'))) %
                 QLatin1Char('}');
     }
     return text + QStringLiteral("}}");
