@@ -23,6 +23,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Run
@@ -63,7 +65,8 @@ public:
             process.start(QStringLiteral(PIGMORA_BINARY), arguments);
         else
             process.start(QStringLiteral("bash"),
-                          QStringList{"-c", script, "bash", PIGMORA_BINARY} + arguments);
+                          QStringList{u"-c"_s, script, u"bash"_s, QStringLiteral(PIGMORA_BINARY)} +
+                              arguments);
         if (!process.waitForStarted())
             return {};
         process.write(input);
@@ -192,17 +195,16 @@ void ContrastCommandTest::aPairIsPrintedAsTheWindowShowsIt_data()
         << "#294DC7"
         << "#9ED9DC" << none << 12.0 << 400 << "4.49:1 AA × AAA ×";
     QTest::newRow("black on white, large")
-        << "black"
-        << "white" << QStringList{"--size", "20"} << 20.0 << 400 << "21.00:1 AA ✓ AAA ✓";
-    QTest::newRow("3:1 passes at 18 pt")
-        << "#949494"
-        << "white" << QStringList{"--size=18"} << 18.0 << 400 << "3.03:1 AA ✓ AAA ×";
+        << "black" << u"white"_s << QStringList{u"--size"_s, u"20"_s} << 20.0 << 400
+        << u"21.00:1 AA ✓ AAA ✓"_s;
+    QTest::newRow("3:1 passes at 18 pt") << "#949494" << u"white"_s << QStringList{u"--size=18"_s}
+                                         << 18.0 << 400 << u"3.03:1 AA ✓ AAA ×"_s;
     QTest::newRow("3:1 passes at 14 pt bold")
-        << "#949494"
-        << "white" << QStringList{"--size", "14", "--bold"} << 14.0 << 700 << "3.03:1 AA ✓ AAA ×";
+        << "#949494" << u"white"_s << QStringList{u"--size"_s, u"14"_s, u"--bold"_s} << 14.0 << 700
+        << u"3.03:1 AA ✓ AAA ×"_s;
     QTest::newRow("3:1 fails at 14 pt")
-        << "#949494"
-        << "white" << QStringList{"--size", "14"} << 14.0 << 400 << "3.03:1 AA × AAA ×";
+        << "#949494" << u"white"_s << QStringList{u"--size"_s, u"14"_s} << 14.0 << 400
+        << u"3.03:1 AA × AAA ×"_s;
     QTest::newRow("light on dark, Lc negative")
         << "white"
         << "#333" << none << 12.0 << 400 << "12.63:1 AA ✓ AAA ✓";
@@ -211,8 +213,8 @@ void ContrastCommandTest::aPairIsPrintedAsTheWindowShowsIt_data()
     QTest::newRow("text with alpha, over the background") << "rgb(0 0 0 / 50%)"
                                                           << "white" << none << 12.0 << 400 << "";
     QTest::newRow("options before the colours")
-        << "navy"
-        << "#FFFFE0" << QStringList{"--bold", "--size", "9.5"} << 9.5 << 700 << "";
+        << "navy" << u"#FFFFE0"_s << QStringList{u"--bold"_s, u"--size"_s, u"9.5"_s} << 9.5 << 700
+        << u""_s;
 }
 
 void ContrastCommandTest::aPairIsPrintedAsTheWindowShowsIt()
@@ -231,13 +233,13 @@ void ContrastCommandTest::aPairIsPrintedAsTheWindowShowsIt()
     const int status = j.meetsAA ? 0 : 1;
 
     const QStringList arguments =
-        QStringList{"--contrast"} + options + QStringList{text, background};
+        QStringList{u"--contrast"_s} + options + QStringList{text, background};
     const Run plain = m_binary->run(arguments);
     QCOMPARE(plain.err, QString());
-    QCOMPARE(plain.out, line.ratio + "\n" + line.apca + "\n");
+    QCOMPARE(plain.out, line.ratio + u"\n"_s + line.apca + u"\n"_s);
     QCOMPARE(plain.status, status);
 
-    const Run json = m_binary->run(arguments + QStringList{"--json"});
+    const Run json = m_binary->run(arguments + QStringList{u"--json"_s});
     QCOMPARE(json.err, QString());
     QCOMPARE(json.status, status);
     const QString lc = QString::number(j.lc, 'g', QLocale::FloatingPointShortest);
@@ -257,7 +259,7 @@ void ContrastCommandTest::aPairIsPrintedAsTheWindowShowsIt()
 
 void ContrastCommandTest::jsonIsTheSameInEveryLanguage()
 {
-    const QStringList arguments{"--contrast", "777777", "white", "--json"};
+    const QStringList arguments{u"--contrast"_s, u"777777"_s, u"white"_s, u"--json"_s};
     const Run japanese = m_binary->run(arguments);
     const Run english = m_binary->run(arguments, {}, QStringLiteral("en_GB.UTF-8"));
     QCOMPARE(japanese.out,
@@ -270,13 +272,13 @@ void ContrastCommandTest::jsonIsTheSameInEveryLanguage()
 
 void ContrastCommandTest::theWordsAreInTheInterfacesLanguage()
 {
-    const QStringList arguments{"--contrast", "777777", "white", "--size", "24"};
+    const QStringList arguments{u"--contrast"_s, u"777777"_s, u"white"_s, u"--size"_s, u"24"_s};
     QCOMPARE(m_binary->run(arguments).out,
              QStringLiteral("4.47:1 AA ✓ AAA ×\nLc 71 ✓ (60) 大きい文字\n"));
     QCOMPARE(m_binary->run(arguments, {}, QStringLiteral("en_US.UTF-8")).out,
              QStringLiteral("4.47:1 AA ✓ AAA ×\nLc 71 ✓ (60) large text\n"));
     const Run bad =
-        m_binary->run({"--contrast", "777777", "whit"}, {}, QStringLiteral("en_US.UTF-8"));
+        m_binary->run({u"--contrast"_s, u"777777"_s, u"whit"_s}, {}, QStringLiteral("en_US.UTF-8"));
     QCOMPARE(
         bad.err.section(QLatin1Char('\n'), 0, 0),
         QStringLiteral("pigmora: the background colour \"whit\" is not a colour (at character 1)"));
@@ -288,52 +290,61 @@ void ContrastCommandTest::badArgumentsAreNamedOnStandardError_data()
     // What the first line of the message must hold.
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("no colours") << QStringList{"--contrast"} << "--contrast";
-    QTest::newRow("one colour") << QStringList{"--contrast", "777"} << "--contrast";
-    QTest::newRow("three colours") << QStringList{"--contrast", "777", "fff", "000"} << "000";
-    QTest::newRow("text is no colour") << QStringList{"--contrast", "grey50", "white"} << "grey50";
+    QTest::newRow("no colours") << QStringList{u"--contrast"_s} << u"--contrast"_s;
+    QTest::newRow("one colour") << QStringList{u"--contrast"_s, u"777"_s} << u"--contrast"_s;
+    QTest::newRow("three colours")
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"000"_s} << u"000"_s;
+    QTest::newRow("text is no colour")
+        << QStringList{u"--contrast"_s, u"grey50"_s, u"white"_s} << u"grey50"_s;
     QTest::newRow("background is no colour")
-        << QStringList{"--contrast", "white", "rgb(1 2)"} << "rgb(1 2)";
-    QTest::newRow("size zero") << QStringList{"--contrast", "777", "fff", "--size", "0"} << "0";
+        << QStringList{u"--contrast"_s, u"white"_s, u"rgb(1 2)"_s} << u"rgb(1 2)"_s;
+    QTest::newRow("size zero") << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--size"_s,
+                                              u"0"_s}
+                               << u"0"_s;
     QTest::newRow("size no number")
-        << QStringList{"--contrast", "777", "fff", "--size=big"} << "big";
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--size=big"_s} << u"big"_s;
     QTest::newRow("size infinite")
-        << QStringList{"--contrast", "777", "fff", "--size", "inf"} << "inf";
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--size"_s, u"inf"_s} << u"inf"_s;
     QTest::newRow("size without a value")
-        << QStringList{"--contrast", "777", "fff", "--size"} << "--size";
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--size"_s} << u"--size"_s;
     QTest::newRow("unknown option")
-        << QStringList{"--contrast", "777", "fff", "--large"} << "--large";
-    QTest::newRow("unknown single-dash option") << QStringList{"-x"} << "-x";
-    QTest::newRow("json without contrast") << QStringList{"--json"} << "--json";
-    QTest::newRow("format without pick") << QStringList{"--format", "rgb"} << "--format";
-    QTest::newRow("copy without pick") << QStringList{"--copy"} << "--copy";
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--large"_s} << u"--large"_s;
+    QTest::newRow("unknown single-dash option") << QStringList{u"-x"_s} << u"-x"_s;
+    QTest::newRow("json without contrast") << QStringList{u"--json"_s} << u"--json"_s;
+    QTest::newRow("format without pick") << QStringList{u"--format"_s, u"rgb"_s} << u"--format"_s;
+    QTest::newRow("copy without pick") << QStringList{u"--copy"_s} << u"--copy"_s;
     QTest::newRow("contrast and pick")
-        << QStringList{"--contrast", "777", "fff", "--pick"} << "--pick";
-    QTest::newRow("unknown format") << QStringList{"--pick", "--format", "cmyk"} << "cmyk";
-    QTest::newRow("a word for the window") << QStringList{"red"} << "red";
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--pick"_s} << u"--pick"_s;
+    QTest::newRow("unknown format")
+        << QStringList{u"--pick"_s, u"--format"_s, u"cmyk"_s} << u"cmyk"_s;
+    QTest::newRow("a word for the window") << QStringList{u"red"_s} << u"red"_s;
     QTest::newRow("flag with a value")
-        << QStringList{"--contrast=yes", "777", "fff"} << "--contrast=yes";
+        << QStringList{u"--contrast=yes"_s, u"777"_s, u"fff"_s} << u"--contrast=yes"_s;
     QTest::newRow("unknown vision")
-        << QStringList{"--contrast", "777", "fff", "--vision", "colourblind"} << "colourblind";
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--vision"_s, u"colourblind"_s}
+        << u"colourblind"_s;
     // Normal vision is the pair as it is, judged without the option.
     QTest::newRow("normal is no vision to simulate")
-        << QStringList{"--contrast", "777", "fff", "--vision=normal"} << "normal";
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--vision=normal"_s} << u"normal"_s;
     QTest::newRow("vision without a value")
-        << QStringList{"--contrast", "777", "fff", "--vision"} << "--vision";
-    QTest::newRow("vision without contrast") << QStringList{"--vision", "protanopia"} << "--vision";
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--vision"_s} << u"--vision"_s;
+    QTest::newRow("vision without contrast")
+        << QStringList{u"--vision"_s, u"protanopia"_s} << u"--vision"_s;
     // An anomalous trichromacy is judged at a severity, more than 0 and at most 1.
     QTest::newRow("anomaly without a severity")
-        << QStringList{"--contrast", "777", "fff", "--vision", "deuteranomaly"} << "deuteranomaly";
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--vision"_s, u"deuteranomaly"_s}
+        << u"deuteranomaly"_s;
     QTest::newRow("anomaly at severity 0")
-        << QStringList{"--contrast", "777", "fff", "--vision=protanomaly:0"} << "protanomaly:0";
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--vision=protanomaly:0"_s}
+        << u"protanomaly:0"_s;
     QTest::newRow("anomaly beyond 1")
-        << QStringList{"--contrast", "777", "fff", "--vision", "tritanomaly:1.2"}
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--vision"_s, u"tritanomaly:1.2"_s}
         << "tritanomaly:1.2";
     QTest::newRow("anomaly in per cent")
-        << QStringList{"--contrast", "777", "fff", "--vision", "deuteranomaly:60%"}
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--vision"_s, u"deuteranomaly:60%"_s}
         << "deuteranomaly:60%";
     QTest::newRow("severity of a dichromacy")
-        << QStringList{"--contrast", "777", "fff", "--vision", "protanopia:0.5"}
+        << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s, u"--vision"_s, u"protanopia:0.5"_s}
         << "protanopia:0.5";
 }
 
@@ -356,7 +367,7 @@ void ContrastCommandTest::badArgumentsAreNamedOnStandardError()
 void ContrastCommandTest::helpAndVersion()
 {
     for (const QString &language : {QStringLiteral("ja_JP.UTF-8"), QStringLiteral("en_US.UTF-8")}) {
-        const Run help = m_binary->run({"--help"}, {}, language);
+        const Run help = m_binary->run({u"--help"_s}, {}, language);
         QCOMPARE(help.status, 0);
         QCOMPARE(help.err, QString());
         for (const char *option :
@@ -386,8 +397,9 @@ void ContrastCommandTest::helpAndVersion()
               "pigmora --pick --format oklch --copy"})
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
     }
-    QVERIFY(m_binary->run({"--help"}, {}, QStringLiteral("en_US.UTF-8")).out.startsWith("Usage:"));
-    const Run version = m_binary->run({"--version"});
+    QVERIFY(m_binary->run({u"--help"_s}, {}, QStringLiteral("en_US.UTF-8"))
+                .out.startsWith(u"Usage:"_s));
+    const Run version = m_binary->run({u"--version"_s});
     QCOMPARE(version.status, 0);
     QCOMPARE(version.out, QStringLiteral("pigmora %1\n").arg(QLatin1String(appinfo::Version)));
 }
@@ -415,8 +427,8 @@ void ContrastCommandTest::helpAndUsageFitEightyColumns()
                          : 1;
         return width;
     };
-    const Run help = m_binary->run({"--help"}, {}, language);
-    const Run usage = m_binary->run({"--bogus"}, {}, language);
+    const Run help = m_binary->run({u"--help"_s}, {}, language);
+    const Run usage = m_binary->run({u"--bogus"_s}, {}, language);
     QCOMPARE(help.status, 0);
     QCOMPARE(usage.status, 2);
     for (const QString &line :
@@ -475,7 +487,7 @@ void ContrastCommandTest::pairsFromStandardInput()
     QFETCH(QByteArray, input);
     QFETCH(int, status);
     QFETCH(int, rows);
-    const Run run = m_binary->run({"--contrast", "-"}, input);
+    const Run run = m_binary->run({u"--contrast"_s, u"-"_s}, input);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, status);
     QCOMPARE(run.out.count(QLatin1Char('\n')), rows);
@@ -485,33 +497,35 @@ void ContrastCommandTest::aBadLineIsNamedAndTheRestAnswered()
 {
     const QByteArray input("777 white\n# next is bad\nrgb(0 0 0) nocolour\nsilver\n"
                            "rgb(0 0 0) /* between */ white\n");
-    const Run run = m_binary->run({"--contrast", "-", "--size", "18"}, input);
+    const Run run = m_binary->run({u"--contrast"_s, u"-"_s, u"--size"_s, u"18"_s}, input);
     QCOMPARE(run.status, 2);
-    const contrast::Judgement grey = expectedJudgement("777", "white", {18, 400});
-    const contrast::Judgement black = expectedJudgement("black", "white", {18, 400});
+    const contrast::Judgement grey = expectedJudgement(u"777"_s, u"white"_s, {18, 400});
+    const contrast::Judgement black = expectedJudgement(u"black"_s, u"white"_s, {18, 400});
     const panel::ContrastLineText g = panel::contrastLineText(grey);
     const panel::ContrastLineText k = panel::contrastLineText(black);
-    QCOMPARE(run.out, "#777777\t#FFFFFF\t" + g.ratio + "\t" + g.apca + "\n" + "#000000\t#FFFFFF\t" +
-                          k.ratio + "\t" + k.apca + "\n");
+    QCOMPARE(run.out, u"#777777\t#FFFFFF\t"_s + g.ratio + u"\t"_s + g.apca + u"\n"_s +
+                          u"#000000\t#FFFFFF\t"_s + k.ratio + u"\t"_s + k.apca + u"\n"_s);
     const QStringList messages = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(messages.size(), 2);
-    QVERIFY2(messages[0].startsWith("pigmora: 3 行目: ") && messages[0].contains("nocolour"),
+    QVERIFY2(messages[0].startsWith(u"pigmora: 3 行目: "_s) && messages[0].contains(u"nocolour"_s),
              qPrintable(messages[0]));
-    QVERIFY2(messages[1].startsWith("pigmora: 4 行目: "), qPrintable(messages[1]));
+    QVERIFY2(messages[1].startsWith(u"pigmora: 4 行目: "_s), qPrintable(messages[1]));
     const Run english =
-        m_binary->run({"--contrast", "-"}, "\n\nwhite\n", QStringLiteral("en_US.UTF-8"));
+        m_binary->run({u"--contrast"_s, u"-"_s}, "\n\nwhite\n", QStringLiteral("en_US.UTF-8"));
     QCOMPARE(english.status, 2);
-    QVERIFY2(english.err.startsWith("pigmora: line 3: "), qPrintable(english.err));
+    QVERIFY2(english.err.startsWith(u"pigmora: line 3: "_s), qPrintable(english.err));
 }
 
 void ContrastCommandTest::jsonLinesFromStandardInput()
 {
-    const Run run = m_binary->run({"--contrast", "-", "--json"}, "777 white\n#000 #fff\n");
+    const Run run = m_binary->run({u"--contrast"_s, u"-"_s, u"--json"_s}, "777 white\n#000 #fff\n");
     QCOMPARE(run.status, 1);
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0], m_binary->run({"--contrast", "777", "white", "--json"}).out.trimmed());
-    QCOMPARE(lines[1], m_binary->run({"--contrast", "#000", "#fff", "--json"}).out.trimmed());
+    QCOMPARE(lines[0],
+             m_binary->run({u"--contrast"_s, u"777"_s, u"white"_s, u"--json"_s}).out.trimmed());
+    QCOMPARE(lines[1],
+             m_binary->run({u"--contrast"_s, u"#000"_s, u"#fff"_s, u"--json"_s}).out.trimmed());
 }
 
 void ContrastCommandTest::aPairIsJudgedAsEachViewerSeesIt_data()
@@ -521,36 +535,41 @@ void ContrastCommandTest::aPairIsJudgedAsEachViewerSeesIt_data()
     QTest::addColumn<int>("status");
     // The viewers of the menu: each dichromacy, the anomalous trichromacy of the same cone
     // at 0.5, and achromatopsia.
-    const QStringList all{"protanopia", "protanomaly:0.5", "deuteranopia", "deuteranomaly:0.5",
-                          "tritanopia", "tritanomaly:0.5", "achromatopsia"};
+    const QStringList all{u"protanopia"_s,        u"protanomaly:0.5"_s, u"deuteranopia"_s,
+                          u"deuteranomaly:0.5"_s, u"tritanopia"_s,      u"tritanomaly:0.5"_s,
+                          u"achromatopsia"_s};
     // Red on black passes AA (5.25), but not as a protanope sees it (3.08).
     QTest::newRow("red on black, protanopia")
-        << QStringList{"--contrast", "red", "black", "--vision", "protanopia"}
-        << QStringList{"protanopia"} << 1;
+        << QStringList{u"--contrast"_s, u"red"_s, u"black"_s, u"--vision"_s, u"protanopia"_s}
+        << QStringList{u"protanopia"_s} << 1;
     QTest::newRow("red on black, deuteranopia")
-        << QStringList{"--contrast", "red", "black", "--vision=deuteranopia"}
-        << QStringList{"deuteranopia"} << 0;
+        << QStringList{u"--contrast"_s, u"red"_s, u"black"_s, u"--vision=deuteranopia"_s}
+        << QStringList{u"deuteranopia"_s} << 0;
     QTest::newRow("red on black, all")
-        << QStringList{"--contrast", "red", "black", "--vision", "all"} << all << 1;
+        << QStringList{u"--contrast"_s, u"red"_s, u"black"_s, u"--vision"_s, u"all"_s} << all << 1;
     // Milder than the protanope's 3.08, but still short of 4.5: 4.27.
     QTest::newRow("red on black, protanomaly 0.5")
-        << QStringList{"--contrast", "red", "black", "--vision", "protanomaly:0.5"}
-        << QStringList{"protanomaly:0.5"} << 1;
+        << QStringList{u"--contrast"_s, u"red"_s, u"black"_s, u"--vision"_s, u"protanomaly:0.5"_s}
+        << QStringList{u"protanomaly:0.5"_s} << 1;
     QTest::newRow("777777 on white, deuteranomaly 0.6")
-        << QStringList{"--contrast", "777777", "white", "--vision", "deuteranomaly:0.6"}
-        << QStringList{"deuteranomaly:0.6"} << 1;
+        << QStringList{u"--contrast"_s, u"777777"_s, u"white"_s, u"--vision"_s,
+                       u"deuteranomaly:0.6"_s}
+        << QStringList{u"deuteranomaly:0.6"_s} << 1;
     // Between tenths, and written back in its shortest form.
     QTest::newRow("red on black, deuteranomaly .65")
-        << QStringList{"--contrast", "red", "black", "--vision=deuteranomaly:.65"}
-        << QStringList{"deuteranomaly:0.65"} << 0;
+        << QStringList{u"--contrast"_s, u"red"_s, u"black"_s, u"--vision=deuteranomaly:.65"_s}
+        << QStringList{u"deuteranomaly:0.65"_s} << 0;
     QTest::newRow("red on black, all, large text")
-        << QStringList{"--vision", "all", "--contrast", "red", "black", "--size", "18"} << all << 0;
+        << QStringList{u"--vision"_s, u"all"_s,    u"--contrast"_s, u"red"_s,
+                       u"black"_s,    u"--size"_s, u"18"_s}
+        << all << 0;
     QTest::newRow("3366CC on white, all")
-        << QStringList{"--contrast", "#36c", "white", "--vision", "all"} << all << 0;
+        << QStringList{u"--contrast"_s, u"#36c"_s, u"white"_s, u"--vision"_s, u"all"_s} << all << 0;
     // The text is mixed over the background first (a grey), then simulated.
     QTest::newRow("text with alpha, tritanopia")
-        << QStringList{"--contrast", "rgb(0 0 255 / 50%)", "yellow", "--vision", "tritanopia"}
-        << QStringList{"tritanopia"} << 1;
+        << QStringList{u"--contrast"_s, u"rgb(0 0 255 / 50%)"_s, u"yellow"_s, u"--vision"_s,
+                       u"tritanopia"_s}
+        << QStringList{u"tritanopia"_s} << 1;
 }
 
 void ContrastCommandTest::aPairIsJudgedAsEachViewerSeesIt()
@@ -565,7 +584,7 @@ void ContrastCommandTest::aPairIsJudgedAsEachViewerSeesIt()
     const contrast::Srgb8 fg = css::parseColour(text).colour->composite(bg);
 
     const Run rows = m_binary->run(arguments);
-    const Run json = m_binary->run(arguments + QStringList{"--json"});
+    const Run json = m_binary->run(arguments + QStringList{u"--json"_s});
     QCOMPARE(rows.status, status);
     QCOMPARE(json.status, status);
     QCOMPARE(rows.err, QString());
@@ -579,35 +598,35 @@ void ContrastCommandTest::aPairIsJudgedAsEachViewerSeesIt()
                               seenBackground = vision::simulate(v, bg);
         const contrast::Judgement j = contrast::judge(seenText, seenBackground, size);
         const panel::ContrastLineText line = panel::contrastLineText(j);
-        QCOMPARE(lines[i], visions[i] + "\t" + css::formatHex(seenText) + "\t" +
-                               css::formatHex(seenBackground) + "\t" + line.ratio + "\t" +
+        QCOMPARE(lines[i], visions[i] + u"\t"_s + css::formatHex(seenText) + u"\t"_s +
+                               css::formatHex(seenBackground) + u"\t"_s + line.ratio + u"\t"_s +
                                line.apca);
         const QJsonObject o = QJsonDocument::fromJson(objects[i].toUtf8()).object();
         // The vision's name, and an anomalous trichromacy's severity as a number of its own.
-        QCOMPARE(o.value("vision").toString(), visions[i].section(QLatin1Char(':'), 0, 0));
-        QCOMPARE(o.contains("severity"), v.isAnomalous());
+        QCOMPARE(o.value(u"vision"_s).toString(), visions[i].section(QLatin1Char(':'), 0, 0));
+        QCOMPARE(o.contains(u"severity"_s), v.isAnomalous());
         if (v.isAnomalous())
-            QCOMPARE(o.value("severity").toDouble(), v.severity);
-        QCOMPARE(o.value("text").toString(), css::formatHex(seenText));
-        QCOMPARE(o.value("background").toString(), css::formatHex(seenBackground));
-        QCOMPARE(o.value("ratio").toDouble(), j.ratio);
-        QCOMPARE(o.value("ratio_text").toString(), panel::ratioText(j.hundredths));
-        QCOMPARE(o.value("aa").toBool(), j.meetsAA);
-        QCOMPARE(o.value("apca_lc").toDouble(), j.lc);
+            QCOMPARE(o.value(u"severity"_s).toDouble(), v.severity);
+        QCOMPARE(o.value(u"text"_s).toString(), css::formatHex(seenText));
+        QCOMPARE(o.value(u"background"_s).toString(), css::formatHex(seenBackground));
+        QCOMPARE(o.value(u"ratio"_s).toDouble(), j.ratio);
+        QCOMPARE(o.value(u"ratio_text"_s).toString(), panel::ratioText(j.hundredths));
+        QCOMPARE(o.value(u"aa"_s).toBool(), j.meetsAA);
+        QCOMPARE(o.value(u"apca_lc"_s).toDouble(), j.lc);
     }
 }
 
 void ContrastCommandTest::visionJsonAddsTheViewerToTheSameKeys()
 {
-    const Run run =
-        m_binary->run({"--contrast", "#FF0000", "#000000", "--vision", "protanopia", "--json"});
+    const Run run = m_binary->run(
+        {u"--contrast"_s, u"#FF0000"_s, u"#000000"_s, u"--vision"_s, u"protanopia"_s, u"--json"_s});
     QCOMPARE(run.out,
              QStringLiteral("{\"text\":\"#5E5E0D\",\"background\":\"#000000\",\"ratio\":"
                             "3.0828298223163286,\"ratio_text\":\"3.08\",\"large\":false,\"aa\":"
                             "false,\"aaa\":false,\"apca_lc\":-18.544995389444605,\"apca_level\":"
                             "75,\"apca\":false,\"vision\":\"protanopia\"}\n"));
-    const Run anomalous = m_binary->run(
-        {"--contrast", "#FF0000", "#000000", "--vision", "deuteranomaly:0.6", "--json"});
+    const Run anomalous = m_binary->run({u"--contrast"_s, u"#FF0000"_s, u"#000000"_s, u"--vision"_s,
+                                         u"deuteranomaly:0.6"_s, u"--json"_s});
     QCOMPARE(anomalous.out,
              QStringLiteral("{\"text\":\"#BB7D00\",\"background\":\"#000000\",\"ratio\":"
                             "6.046405340325914,\"ratio_text\":\"6.04\",\"large\":false,\"aa\":"
@@ -618,19 +637,23 @@ void ContrastCommandTest::visionJsonAddsTheViewerToTheSameKeys()
 void ContrastCommandTest::pairsFromStandardInputAsEachViewerSeesThem()
 {
     const QByteArray input("red black\n# a comment\n#000 #fff\n");
-    const Run run = m_binary->run({"--contrast", "-", "--vision", "all", "--json"}, input);
+    const Run run =
+        m_binary->run({u"--contrast"_s, u"-"_s, u"--vision"_s, u"all"_s, u"--json"_s}, input);
     QCOMPARE(run.status, 1);
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 14);
-    const Run red = m_binary->run({"--contrast", "red", "black", "--vision", "all", "--json"});
-    const Run black = m_binary->run({"--contrast", "#000", "#fff", "--vision", "all", "--json"});
+    const Run red = m_binary->run(
+        {u"--contrast"_s, u"red"_s, u"black"_s, u"--vision"_s, u"all"_s, u"--json"_s});
+    const Run black = m_binary->run(
+        {u"--contrast"_s, u"#000"_s, u"#fff"_s, u"--vision"_s, u"all"_s, u"--json"_s});
     QCOMPARE(lines.mid(0, 7), red.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     QCOMPARE(lines.mid(7, 7), black.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     QCOMPARE(black.status, 0);
     // A pair that passes for every viewer, alone, passes; a bad line still gives 2.
-    QCOMPARE(m_binary->run({"--contrast", "-", "--vision", "all"}, "#000 #fff\n").status, 0);
-    const Run bad =
-        m_binary->run({"--contrast", "-", "--vision", "all"}, "#000 #fff\nnocolour white\n");
+    QCOMPARE(
+        m_binary->run({u"--contrast"_s, u"-"_s, u"--vision"_s, u"all"_s}, "#000 #fff\n").status, 0);
+    const Run bad = m_binary->run({u"--contrast"_s, u"-"_s, u"--vision"_s, u"all"_s},
+                                  "#000 #fff\nnocolour white\n");
     QCOMPARE(bad.status, 2);
     QCOMPARE(bad.out.count(QLatin1Char('\n')), 7);
 }
@@ -641,17 +664,18 @@ void ContrastCommandTest::linesAreSplitIntoTwoColours_data()
     QTest::addColumn<bool>("skipped");
     QTest::addColumn<QStringList>("colours");
 
-    QTest::newRow("two words") << "777 white" << false << QStringList{"777", "white"};
-    QTest::newRow("spaces inside a function")
-        << "  rgb(119 119 119)\twhite  " << false << QStringList{"rgb(119 119 119)", "white"};
-    QTest::newRow("two functions") << "oklch(40% 0.1 250) hsl(0 0% 98% / 0.5)" << false
-                                   << QStringList{"oklch(40% 0.1 250)", "hsl(0 0% 98% / 0.5)"};
+    QTest::newRow("two words") << u"777 white"_s << false << QStringList{u"777"_s, u"white"_s};
+    QTest::newRow("spaces inside a function") << u"  rgb(119 119 119)\twhite  "_s << false
+                                              << QStringList{u"rgb(119 119 119)"_s, u"white"_s};
+    QTest::newRow("two functions")
+        << "oklch(40% 0.1 250) hsl(0 0% 98% / 0.5)" << false
+        << QStringList{u"oklch(40% 0.1 250)"_s, u"hsl(0 0% 98% / 0.5)"_s};
     QTest::newRow("a comment between")
-        << "#000 /* a b */ #fff" << false << QStringList{"#000", "#fff"};
+        << u"#000 /* a b */ #fff"_s << false << QStringList{u"#000"_s, u"#fff"_s};
     QTest::newRow("a comment in a word")
-        << "#000/* a b */ #fff" << false << QStringList{"#000/* a b */", "#fff"};
+        << u"#000/* a b */ #fff"_s << false << QStringList{u"#000/* a b */"_s, u"#fff"_s};
     QTest::newRow("hex codes are no comment")
-        << "#777 #FFF" << false << QStringList{"#777", "#FFF"};
+        << u"#777 #FFF"_s << false << QStringList{u"#777"_s, u"#FFF"_s};
     QTest::newRow("one word") << "white" << false << QStringList{};
     QTest::newRow("three words") << "black on white" << false << QStringList{};
     QTest::newRow("a space before the parenthesis")
@@ -662,17 +686,18 @@ void ContrastCommandTest::linesAreSplitIntoTwoColours_data()
     QTest::newRow("comment without a space") << "#comment without space" << true << QStringList{};
     QTest::newRow("comment in capitals") << "#TODO check these" << true << QStringList{};
     QTest::newRow("a hex code of letters is a colour")
-        << "#fade #fff" << false << QStringList{"#fade", "#fff"};
+        << u"#fade #fff"_s << false << QStringList{u"#fade"_s, u"#fff"_s};
     QTest::newRow("a mistyped hex code is no comment")
-        << "#12345 white" << false << QStringList{"#12345", "white"};
+        << u"#12345 white"_s << false << QStringList{u"#12345"_s, u"white"_s};
     QTest::newRow("hex letters alone are no comment")
-        << "#abcde white" << false << QStringList{"#abcde", "white"};
+        << u"#abcde white"_s << false << QStringList{u"#abcde"_s, u"white"_s};
     QTest::newRow("a trailing comment")
-        << "767676 FFFFFF # trailing" << false << QStringList{"767676", "FFFFFF"};
+        << u"767676 FFFFFF # trailing"_s << false << QStringList{u"767676"_s, u"FFFFFF"_s};
     QTest::newRow("a trailing comment without a space")
-        << "767676 FFFFFF #trailing (see above" << false << QStringList{"767676", "FFFFFF"};
+        << u"767676 FFFFFF #trailing (see above"_s << false
+        << QStringList{u"767676"_s, u"FFFFFF"_s};
     QTest::newRow("hex codes and a trailing comment")
-        << "#777 #FFF ## note" << false << QStringList{"#777", "#FFF"};
+        << u"#777 #FFF ## note"_s << false << QStringList{u"#777"_s, u"#FFF"_s};
     QTest::newRow("a third colour is no comment") << "777 fff #000" << false << QStringList{};
 }
 
@@ -694,14 +719,14 @@ void ContrastCommandTest::linesAreSplitIntoTwoColours()
 
 void ContrastCommandTest::commentsInStandardInputArePassedOver()
 {
-    const Run run = m_binary->run({"--contrast", "-"},
+    const Run run = m_binary->run({u"--contrast"_s, u"-"_s},
                                   "#comment without space\n767676 FFFFFF # trailing\n#777 #FFF\n");
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 1);
     const QStringList rows = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 2);
-    QVERIFY2(rows[0].startsWith("#767676\t#FFFFFF\t4.54:1"), qPrintable(rows[0]));
-    QVERIFY2(rows[1].startsWith("#777777\t#FFFFFF\t4.47:1"), qPrintable(rows[1]));
+    QVERIFY2(rows[0].startsWith(u"#767676\t#FFFFFF\t4.54:1"_s), qPrintable(rows[0]));
+    QVERIFY2(rows[1].startsWith(u"#777777\t#FFFFFF\t4.47:1"_s), qPrintable(rows[1]));
 }
 
 void ContrastCommandTest::theCommandLineSpeaksEnglishWhereNoLanguageIsAsked_data()
@@ -720,24 +745,25 @@ void ContrastCommandTest::theCommandLineSpeaksEnglishWhereNoLanguageIsAsked()
 {
     QFETCH(QString, language);
     QFETCH(bool, english);
-    const Run help = m_binary->run({"--help"}, {}, language);
-    QCOMPARE(help.out.startsWith("Usage: pigmora"), english);
+    const Run help = m_binary->run({u"--help"_s}, {}, language);
+    QCOMPARE(help.out.startsWith(u"Usage: pigmora"_s), english);
     QCOMPARE(help.out.startsWith(QStringLiteral("使い方: pigmora")), !english);
-    const Run pair = m_binary->run({"--contrast", "777", "white"}, {}, language);
+    const Run pair = m_binary->run({u"--contrast"_s, u"777"_s, u"white"_s}, {}, language);
     QCOMPARE(pair.out.endsWith(english ? QStringLiteral(" body text\n")
                                        : QStringLiteral(" 通常の文字\n")),
              true);
-    const Run bad = m_binary->run({"--contrast", "777", "whit"}, {}, language);
-    QCOMPARE(bad.err.startsWith("pigmora: the background colour"), english);
-    const Run fix = m_binary->run({"--contrast", "777", "white", "--fix"}, {}, language);
+    const Run bad = m_binary->run({u"--contrast"_s, u"777"_s, u"whit"_s}, {}, language);
+    QCOMPARE(bad.err.startsWith(u"pigmora: the background colour"_s), english);
+    const Run fix =
+        m_binary->run({u"--contrast"_s, u"777"_s, u"white"_s, u"--fix"_s}, {}, language);
     QCOMPARE(fix.out.contains(english ? QStringLiteral("\nText colour AA: #767676 (4.54:1)\n")
                                       : QStringLiteral("\n文字色 AA: #767676 (4.54:1)\n")),
              true);
-    const Run usage = m_binary->run({"--bogus"}, {}, language);
-    QCOMPARE(usage.err.contains("Usage: pigmora"), english);
+    const Run usage = m_binary->run({u"--bogus"_s}, {}, language);
+    QCOMPARE(usage.err.contains(u"Usage: pigmora"_s), english);
     // JSON is the same everywhere.
-    QCOMPARE(m_binary->run({"--contrast", "777", "white", "--json"}, {}, language).out,
-             m_binary->run({"--contrast", "777", "white", "--json"}).out);
+    QCOMPARE(m_binary->run({u"--contrast"_s, u"777"_s, u"white"_s, u"--json"_s}, {}, language).out,
+             m_binary->run({u"--contrast"_s, u"777"_s, u"white"_s, u"--json"_s}).out);
 }
 
 void ContrastCommandTest::languageIsNotHeardInTheCLocale_data()
@@ -768,13 +794,13 @@ void ContrastCommandTest::languageIsNotHeardInTheCLocale()
     QFETCH(QString, variables);
     QFETCH(bool, english);
     const QString script = variables + QStringLiteral(" \"$@\"");
-    const Run help = m_binary->runIn(script, {"--help"}, {}, QString());
+    const Run help = m_binary->runIn(script, {u"--help"_s}, {}, QString());
     QCOMPARE(help.status, 0);
     QVERIFY2(help.out.startsWith(english ? QStringLiteral("Usage: pigmora")
                                          : QStringLiteral("使い方: pigmora")),
              qPrintable(help.out.left(40)));
-    const Run bad = m_binary->runIn(script, {"--contrast", "777", "whit"}, {}, QString());
-    QCOMPARE(bad.err.startsWith("pigmora: the background colour"), english);
+    const Run bad = m_binary->runIn(script, {u"--contrast"_s, u"777"_s, u"whit"_s}, {}, QString());
+    QCOMPARE(bad.err.startsWith(u"pigmora: the background colour"_s), english);
 }
 
 void ContrastCommandTest::aFailedWriteIsSaidAndEndsWithTwo_data()
@@ -791,12 +817,14 @@ void ContrastCommandTest::aFailedWriteIsSaidAndEndsWithTwo_data()
         QStringList arguments;
         QByteArray input;
     } commands[] = {
-        {"a pair", {"--contrast", "000", "fff"}, {}},
-        {"a failing pair", {"--contrast", "777", "white"}, {}},
-        {"pairs from standard input", {"--contrast", "-"}, pairs},
-        {"JSON for every vision", {"--contrast", "red", "black", "--json", "--vision", "all"}, {}},
-        {"help", {"--help"}, {}},
-        {"version", {"--version"}, {}},
+        {"a pair", {u"--contrast"_s, u"000"_s, u"fff"_s}, {}},
+        {"a failing pair", {u"--contrast"_s, u"777"_s, u"white"_s}, {}},
+        {"pairs from standard input", {u"--contrast"_s, u"-"_s}, pairs},
+        {"JSON for every vision",
+         {u"--contrast"_s, u"red"_s, u"black"_s, u"--json"_s, u"--vision"_s, u"all"_s},
+         {}},
+        {"help", {u"--help"_s}, {}},
+        {"version", {u"--version"_s}, {}},
     };
     for (const auto &c : commands) {
         QTest::addRow("%s, full disk", c.name)
@@ -813,9 +841,9 @@ void ContrastCommandTest::aFailedWriteIsSaidAndEndsWithTwo()
     QFETCH(QByteArray, input);
     QFETCH(QString, reason);
     const Run run =
-        m_binary->runIn(QStringLiteral("\"$@\" %1").arg(redirect), arguments, input, "C.UTF-8");
+        m_binary->runIn(QStringLiteral("\"$@\" %1").arg(redirect), arguments, input, u"C.UTF-8"_s);
     QCOMPARE(run.status, 2);
-    QCOMPARE(run.err, "pigmora: cannot write to standard output: " + reason + "\n");
+    QCOMPARE(run.err, u"pigmora: cannot write to standard output: "_s + reason + u"\n"_s);
 }
 
 void ContrastCommandTest::aReaderThatGoesAwayEndsTheRunEarly()
@@ -824,15 +852,15 @@ void ContrastCommandTest::aReaderThatGoesAwayEndsTheRunEarly()
     // EPIPE instead. The feeder of 200,000 lines sees its reader stop long before its
     // end (its own write fails), where today's reading to the end lets it finish.
     const Run run =
-        m_binary->runIn("trap '' PIPE; yes '777 white' | head -n 200000 | \"$@\" | head -n 1; "
-                        "echo \"feeder ${PIPESTATUS[1]} pigmora ${PIPESTATUS[2]}\"",
-                        {"--contrast", "-"}, {}, "C.UTF-8");
+        m_binary->runIn(u"trap '' PIPE; yes '777 white' | head -n 200000 | \"$@\" | head -n 1; "
+                        "echo \"feeder ${PIPESTATUS[1]} pigmora ${PIPESTATUS[2]}\""_s,
+                        {u"--contrast"_s, u"-"_s}, {}, u"C.UTF-8"_s);
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].startsWith("#777777\t#FFFFFF\t4.47:1"), qPrintable(lines[0]));
-    QVERIFY2(lines[1].endsWith(" pigmora 2") && !lines[1].startsWith("feeder 0"),
+    QVERIFY2(lines[0].startsWith(u"#777777\t#FFFFFF\t4.47:1"_s), qPrintable(lines[0]));
+    QVERIFY2(lines[1].endsWith(u" pigmora 2"_s) && !lines[1].startsWith(u"feeder 0"_s),
              qPrintable(lines[1]));
-    QVERIFY2(run.err.contains("pigmora: cannot write to standard output: Broken pipe\n"),
+    QVERIFY2(run.err.contains(u"pigmora: cannot write to standard output: Broken pipe\n"_s),
              qPrintable(run.err));
 }
 
@@ -867,7 +895,7 @@ print("lines", lines, "status", child.wait())
     const Run run = m_binary->runIn(
         QStringLiteral("yes '777 white' | head -n 20000 | /usr/bin/python3 -c '%1' \"$@\"")
             .arg(QString::fromLatin1(reader)),
-        {"--contrast", "-"}, {}, "C.UTF-8");
+        {u"--contrast"_s, u"-"_s}, {}, u"C.UTF-8"_s);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out, QStringLiteral("lines 20000 status 1\n"));
 }
@@ -900,7 +928,7 @@ print("status", child.wait())
 )";
     const Run run = m_binary->runIn(
         QStringLiteral("/usr/bin/python3 -c '%1' \"$@\"").arg(QString::fromLatin1(feeder)),
-        {"--contrast", "-"}, {}, "C.UTF-8");
+        {u"--contrast"_s, u"-"_s}, {}, u"C.UTF-8"_s);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out,
              QStringLiteral("#777777\t#FFFFFF\t4.47:1 AA × AAA ×\tLc 71 × (75) body text\n"
@@ -911,23 +939,23 @@ print("status", child.wait())
 void ContrastCommandTest::anOverlongLineIsABadLineAndCostsNoMemory()
 {
     const QByteArray longLine(cli::LineReader::MaxLineBytes + 1, 'a');
-    const Run run =
-        m_binary->run({"--contrast", "-"}, "777 white\n" + longLine + "\n#000 #fff\n" + longLine);
+    const Run run = m_binary->run({u"--contrast"_s, u"-"_s},
+                                  "777 white\n" + longLine + "\n#000 #fff\n" + longLine);
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out.count(QLatin1Char('\n')), 2);
     QCOMPARE(run.err, QStringLiteral("pigmora: 2 行目: 行が長すぎます（16384 バイトまで）\n"
                                      "pigmora: 4 行目: 行が長すぎます（16384 バイトまで）\n"));
     // One line at the limit is read.
     const Run longest = m_binary->run(
-        {"--contrast", "-"},
+        {u"--contrast"_s, u"-"_s},
         "777 /*" + QByteArray(cli::LineReader::MaxLineBytes - 16, ' ') + "*/ white\n");
     QCOMPARE(longest.err, QString());
     QCOMPARE(longest.status, 1);
 
     // A line of 300 MB, through a pipe: read in pieces, it costs the program no more
     // than a short one. Reading it whole took three times its size.
-    const Run huge = m_binary->runIn("head -c 300000000 /dev/zero | tr '\\0' a | \"$@\"",
-                                     {"--contrast", "-"}, {}, "C.UTF-8");
+    const Run huge = m_binary->runIn(u"head -c 300000000 /dev/zero | tr '\\0' a | \"$@\""_s,
+                                     {u"--contrast"_s, u"-"_s}, {}, u"C.UTF-8"_s);
     QCOMPARE(huge.status, 2);
     QCOMPARE(huge.err, QStringLiteral("pigmora: line 1: the line is too long (at most 16384 "
                                       "bytes)\n"));
@@ -941,11 +969,13 @@ void ContrastCommandTest::anOverlongLineIsABadLineAndCostsNoMemory()
 void ContrastCommandTest::aReadFailureEndsWithTwo()
 {
     // Standard input opened for writing only: every read fails.
-    const Run run = m_binary->runIn("\"$@\" 0>/dev/null", {"--contrast", "-"}, {}, "C.UTF-8");
+    const Run run =
+        m_binary->runIn(u"\"$@\" 0>/dev/null"_s, {u"--contrast"_s, u"-"_s}, {}, u"C.UTF-8"_s);
     QCOMPARE(run.status, 2);
     QCOMPARE(run.err, QStringLiteral("pigmora: cannot read standard input: Bad file descriptor\n"));
     // Closed, it fails the same way, and no file the program opens takes its place.
-    const Run closed = m_binary->runIn("\"$@\" <&-", {"--contrast", "-"}, {}, "C.UTF-8");
+    const Run closed =
+        m_binary->runIn(u"\"$@\" <&-"_s, {u"--contrast"_s, u"-"_s}, {}, u"C.UTF-8"_s);
     QCOMPARE(closed.status, 2);
     QCOMPARE(closed.err, run.err);
 }
@@ -960,33 +990,35 @@ void ContrastCommandTest::badInputIsQuotedSafely_data()
     const QString escapes = QStringLiteral("\x1B]2;pwned\a\x1B[2J\x1B[31mX");
     const QString shownEscapes = QStringLiteral("\"\\x1B]2;pwned\\x07\\x1B[2J\\x1B[31mX\"");
     QTest::newRow("a text colour of escapes")
-        << QStringList{"--contrast", escapes, "white"} << QByteArray() << shownEscapes;
+        << QStringList{u"--contrast"_s, escapes, u"white"_s} << QByteArray() << shownEscapes;
     QTest::newRow("a background of escapes")
-        << QStringList{"--contrast", "white", escapes} << QByteArray() << shownEscapes;
+        << QStringList{u"--contrast"_s, u"white"_s, escapes} << QByteArray() << shownEscapes;
     QTest::newRow("an option of escapes")
-        << QStringList{"--contrast", "white", "black", "--" + escapes} << QByteArray()
+        << QStringList{u"--contrast"_s, u"white"_s, u"black"_s, u"--"_s + escapes} << QByteArray()
         << "\"--\\x1B]2;pwned\\x07\\x1B[2J\\x1B[31mX\"";
     QTest::newRow("a line of escapes")
-        << QStringList{"--contrast", "-"} << escapes.toUtf8() + " white\n"
+        << QStringList{u"--contrast"_s, u"-"_s} << escapes.toUtf8() + " white\n"
         << shownEscapes;
     QTest::newRow("a line that is no pair, with escapes")
-        << QStringList{"--contrast", "-"} << QByteArray("a\x1B[2Jb c d\n") << "\"a\\x1B[2Jb c d\"";
+        << QStringList{u"--contrast"_s, u"-"_s} << QByteArray("a\x1B[2Jb c d\n")
+        << u"\"a\\x1B[2Jb c d\""_s;
     QTest::newRow("a bidi override and a line separator")
-        << QStringList{"--contrast", QStringLiteral("a\u202Eb\u2028c"), "white"} << QByteArray()
-        << "\"a\\u{202E}b\\u{2028}c\"";
+        << QStringList{u"--contrast"_s, QStringLiteral("a\u202Eb\u2028c"), u"white"_s}
+        << QByteArray() << "\"a\\u{202E}b\\u{2028}c\"";
     QTest::newRow("a line end and a tab in an argument")
-        << QStringList{"--contrast", "a\nb\tc\rd", "white"} << QByteArray() << "\"a\\nb\\tc\\rd\"";
+        << QStringList{u"--contrast"_s, u"a\nb\tc\rd"_s, u"white"_s} << QByteArray()
+        << u"\"a\\nb\\tc\\rd\""_s;
     const QString forty = QString(38, QLatin1Char('x'));
     QTest::newRow("a long colour, its first 40 characters")
-        << QStringList{"--contrast", "日本" + forty + QString(10000, 'y'), "white"} << QByteArray()
-        << "\"日本" + forty + "…\"";
+        << QStringList{u"--contrast"_s, u"日本"_s + forty + QString(10000, u'y'), u"white"_s}
+        << QByteArray() << u"\"日本"_s + forty + u"…\""_s;
     const QString smile = QStringLiteral("\U0001F600");
     QTest::newRow("characters beyond the BMP count once")
-        << QStringList{"--contrast", smile.repeated(41), "white"} << QByteArray()
-        << "\"" + smile.repeated(40) + "…\"";
+        << QStringList{u"--contrast"_s, smile.repeated(41), u"white"_s} << QByteArray()
+        << u"\""_s + smile.repeated(40) + u"…\""_s;
     QTest::newRow("a long line, its first 40 characters")
-        << QStringList{"--contrast", "-"} << "a b " + QByteArray(10000, 'z') + "\n"
-        << "\"a b " + QString(36, QLatin1Char('z')) + "…\"";
+        << QStringList{u"--contrast"_s, u"-"_s} << "a b " + QByteArray(10000, 'z') + "\n"
+        << u"\"a b "_s + QString(36, QLatin1Char('z')) + u"…\""_s;
 }
 
 void ContrastCommandTest::badInputIsQuotedSafely()
@@ -1034,17 +1066,17 @@ void ContrastCommandTest::aPairWrittenAsCssIsReadLikeAPaste()
     QFETCH(QString, background);
     const css::PairParse paste = css::parsePair(css);
     QVERIFY(paste.ok());
-    const Run asCss = m_binary->run({"--contrast", css, "--size", "18"});
-    const Run asPair = m_binary->run({"--contrast", text, background, "--size", "18"});
+    const Run asCss = m_binary->run({u"--contrast"_s, css, u"--size"_s, u"18"_s});
+    const Run asPair = m_binary->run({u"--contrast"_s, text, background, u"--size"_s, u"18"_s});
     QCOMPARE(asCss.err, QString());
     QCOMPARE(asCss.out, asPair.out);
     QCOMPARE(asCss.status, asPair.status);
-    QCOMPARE(m_binary->run({"--contrast", css, "--json", "--fix"}).out,
-             m_binary->run({"--contrast", text, background, "--json", "--fix"}).out);
+    QCOMPARE(m_binary->run({u"--contrast"_s, css, u"--json"_s, u"--fix"_s}).out,
+             m_binary->run({u"--contrast"_s, text, background, u"--json"_s, u"--fix"_s}).out);
     // A rule as a style sheet or an inspector copies it reads as the paste reads it.
-    const QString rule = ".btn { " + css + " }";
+    const QString rule = u".btn { "_s + css + u" }"_s;
     const css::PairParse pastedRule = css::parsePair(rule);
-    const Run asRule = m_binary->run({"--contrast", rule, "--size", "18"});
+    const Run asRule = m_binary->run({u"--contrast"_s, rule, u"--size"_s, u"18"_s});
     if (pastedRule.ok() && pastedRule.pair->kind == css::PairKind::TextAndBackground) {
         QCOMPARE(asRule.err, QString());
         QCOMPARE(asRule.out, asPair.out);
@@ -1072,7 +1104,7 @@ void ContrastCommandTest::cssThatIsNoPairIsNamed()
 {
     QFETCH(QString, css);
     QFETCH(QString, message);
-    const Run run = m_binary->run({"--contrast", css});
+    const Run run = m_binary->run({u"--contrast"_s, css});
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, message);
@@ -1105,36 +1137,36 @@ void ContrastCommandTest::fixProposesWhatTheMenuProposes()
     const contrast::TextSize size{points, 400};
     const contrast::Srgb8 bg = css::parseColour(background).colour->composite(css::PageWhite);
     const contrast::Srgb8 fg = css::parseColour(text).colour->composite(bg);
-    QStringList arguments{"--contrast", text, background, "--size", QString::number(points)};
+    QStringList arguments{u"--contrast"_s, text, background, u"--size"_s, QString::number(points)};
     if (everyVision)
-        arguments += QStringList{"--vision", "all"};
+        arguments += QStringList{u"--vision"_s, u"all"_s};
 
     QList<panel::FixMeasure> measures{panel::FixMeasure::AA, panel::FixMeasure::AAA,
                                       panel::FixMeasure::Apca};
     if (everyVision)
         measures.append(panel::FixMeasure::AAForEveryVision);
-    const QStringList measureNames{"AA", "AAA", "APCA", "AA（すべての見え方）"};
-    const QStringList jsonKeys{"aa", "aaa", "apca", "aa_every_vision"};
+    const QStringList measureNames{u"AA"_s, u"AAA"_s, u"APCA"_s, u"AA（すべての見え方）"_s};
+    const QStringList jsonKeys{u"aa"_s, u"aaa"_s, u"apca"_s, u"aa_every_vision"_s};
     QStringList lines;
     QJsonObject fix;
     for (contrast::Side side : {contrast::Side::Text, contrast::Side::Background}) {
-        const QString sideName = side == contrast::Side::Text ? "文字色" : "背景色";
+        const QString sideName = side == contrast::Side::Text ? u"文字色"_s : u"背景色"_s;
         QJsonObject entries;
         for (panel::FixMeasure m : measures) {
             const panel::FixProposal p = panel::fixProposal(side, m, fg, bg, size);
             const QString name = measureNames[int(m)];
             QJsonValue entry;
             if (!p.colour) {
-                lines << sideName + " " + name + ": この色相では届きません";
+                lines << sideName + u" "_s + name + u": この色相では届きません"_s;
             } else {
                 const QString code = css::formatHex(*p.colour);
-                QJsonObject o{{"colour", code}, {"passes_already", p.passesAlready}};
+                QJsonObject o{{u"colour"_s, code}, {u"passes_already"_s, p.passesAlready}};
                 if (m == panel::FixMeasure::Apca)
-                    o.insert("apca_lc", p.lc);
+                    o.insert(u"apca_lc"_s, p.lc);
                 else
-                    o.insert("ratio_text", panel::ratioText(p.hundredths));
+                    o.insert(u"ratio_text"_s, panel::ratioText(p.hundredths));
                 entry = o;
-                lines << (p.passesAlready ? sideName + " " + name + ": 合格済み"
+                lines << (p.passesAlready ? sideName + u" "_s + name + u": 合格済み"_s
                           : m == panel::FixMeasure::Apca
                               ? QStringLiteral("%1 APCA: %2 (Lc %3)")
                                     .arg(sideName, code, QString::number(int(std::trunc(p.lc))))
@@ -1143,39 +1175,39 @@ void ContrastCommandTest::fixProposesWhatTheMenuProposes()
             }
             entries.insert(jsonKeys[int(m)], entry.isUndefined() ? QJsonValue() : entry);
         }
-        fix.insert(side == contrast::Side::Text ? "text" : "background", entries);
+        fix.insert(side == contrast::Side::Text ? u"text"_s : u"background"_s, entries);
     }
 
     // After the results as they are, the exit status as without --fix.
     const Run without = m_binary->run(arguments);
-    const Run with = m_binary->run(arguments + QStringList{"--fix"});
+    const Run with = m_binary->run(arguments + QStringList{u"--fix"_s});
     QCOMPARE(with.err, QString());
     QCOMPARE(with.status, without.status);
-    QCOMPARE(with.out, without.out + lines.join(QLatin1Char('\n')) + "\n");
+    QCOMPARE(with.out, without.out + lines.join(QLatin1Char('\n')) + u"\n"_s);
 
     // In JSON, in each object, beside the keys without it.
-    const Run json = m_binary->run(arguments + QStringList{"--json", "--fix"});
-    const Run plainJson = m_binary->run(arguments + QStringList{"--json"});
+    const Run json = m_binary->run(arguments + QStringList{u"--json"_s, u"--fix"_s});
+    const Run plainJson = m_binary->run(arguments + QStringList{u"--json"_s});
     QCOMPARE(json.status, without.status);
     const QStringList objects = json.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList plainObjects = plainJson.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(objects.size(), everyVision ? qsizetype(vision::Simulated.size()) : 1);
     for (qsizetype i = 0; i < objects.size(); ++i) {
         QJsonObject o = QJsonDocument::fromJson(objects[i].toUtf8()).object();
-        QCOMPARE(o.take("fix").toObject(), fix);
+        QCOMPARE(o.take(u"fix"_s).toObject(), fix);
         QCOMPARE(o, QJsonDocument::fromJson(plainObjects[i].toUtf8()).object());
     }
 
     // From standard input, each proposal follows its row, after a tab.
     const QStringList rest = arguments.mid(3);
-    const Run rows = m_binary->run(QStringList{"--contrast", "-", "--fix"} + rest,
-                                   (text + " " + background + "\n").toUtf8());
+    const Run rows = m_binary->run(QStringList{u"--contrast"_s, u"-"_s, u"--fix"_s} + rest,
+                                   (text + u" "_s + background + u"\n"_s).toUtf8());
     QCOMPARE(rows.status, without.status);
     const QStringList rowLines = rows.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(rowLines.mid(rowLines.size() - lines.size()), [&] {
         QStringList tabbed;
         for (const QString &l : lines)
-            tabbed << "\t" + l;
+            tabbed << u"\t"_s + l;
         return tabbed;
     }());
 }

@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using contrast::Srgb8;
 using namespace css;
 
@@ -69,7 +71,10 @@ const char *problemName(Problem p)
 
 QString describe(const ParseFailure &f)
 {
-    return QStringLiteral("%1 at %2+%3").arg(problemName(f.problem)).arg(f.position).arg(f.length);
+    return QStringLiteral("%1 at %2+%3")
+        .arg(QLatin1String(problemName(f.problem)))
+        .arg(f.position)
+        .arg(f.length);
 }
 
 Srgb8 parsed(const QString &text)
@@ -497,17 +502,17 @@ void CssColourTest::outOfGamutColoursAreGamutMappedNotClipped_data()
     QTest::newRow("oklch green") << "oklch(0.9 0.3 140)" << 0.9 << 0.3 << 140.0 << true;
     QTest::newRow("oklch deep blue") << "oklch(40% 0.35 265)" << 0.4 << 0.35 << 265.0 << true;
     QTest::newRow("oklch percent chroma") << "oklch(50% 100% 200)" << 0.5 << 0.4 << 200.0 << true;
-    viaXyz("display-p3 red", "color(display-p3 1 0 0)", reference::xyzFromDisplayP3({1, 0, 0}),
+    viaXyz("display-p3 red", u"color(display-p3 1 0 0)"_s, reference::xyzFromDisplayP3({1, 0, 0}),
            true);
-    viaXyz("display-p3 green", "color(display-p3 0 1 0)", reference::xyzFromDisplayP3({0, 1, 0}),
+    viaXyz("display-p3 green", u"color(display-p3 0 1 0)"_s, reference::xyzFromDisplayP3({0, 1, 0}),
            true);
-    viaXyz("display-p3 blue", "color(display-p3 0 0 1)", reference::xyzFromDisplayP3({0, 0, 1}),
+    viaXyz("display-p3 blue", u"color(display-p3 0 0 1)"_s, reference::xyzFromDisplayP3({0, 0, 1}),
            false);
-    viaXyz("display-p3 orange", "color(display-p3 1 0.5 0)",
+    viaXyz("display-p3 orange", u"color(display-p3 1 0.5 0)"_s,
            reference::xyzFromDisplayP3({1, 0.5, 0}), true);
-    viaXyz("lab", "lab(60 100 100)", reference::xyzFromLab({60, 100, 100}), true);
+    viaXyz("lab", u"lab(60 100 100)"_s, reference::xyzFromLab({60, 100, 100}), true);
     const double h = 250 * std::numbers::pi / 180;
-    viaXyz("lch", "lch(50% 150 250)",
+    viaXyz("lch", u"lch(50% 150 250)"_s,
            reference::xyzFromLab({50, 150 * std::cos(h), 150 * std::sin(h)}), true);
 }
 

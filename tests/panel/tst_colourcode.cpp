@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace panel;
 
 class TestColourCode : public QObject
@@ -81,7 +83,7 @@ void TestColourCode::tableIsAscendingWithoutRepeatsAndKeepsItsCase()
     }
     QCOMPARE(codes.size(), 138);
     QCOMPARE(names.size(), 138);
-    QCOMPARE(lowerCase, (QStringList{"f5f5f5", "f8f8ff", "fffafa"}));
+    QCOMPARE(lowerCase, (QStringList{u"f5f5f5"_s, u"f8f8ff"_s, u"fffafa"_s}));
 }
 
 void TestColourCode::everyRowIsInItsPlaceAndNamesItsCode_data()

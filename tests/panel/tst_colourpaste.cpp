@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using panel::Form1;
 
 namespace {
@@ -303,7 +305,7 @@ void ColourPasteTest::ctrlVRefusesAsBeforeAndTheLineTellsOfCtrlShiftV()
              QStringLiteral("Ctrl+Shift+V で CSS として貼り付けられます"));
     // Within the line's width.
     QVERIFY(line->copiedLabel->sizeHint().width() <= line->copiedLabel->width());
-    if (QTest::currentDataTag() != QLatin1String("a CSS colour"))
+    if (qstrcmp(QTest::currentDataTag(), "a CSS colour") != 0)
         return;
     // For a few seconds; then the line shows its figures again.
     QTRY_VERIFY_WITH_TIMEOUT(!line->copiedLabel->isVisible(),
@@ -371,9 +373,9 @@ void ColourPasteTest::theFixMenuOffersThePasteTheSwapAndTheKeys()
     QStringList keys;
     for (QAction *a : form->KeysMenu->actions())
         keys << a->text().section(u'\t', 1);
-    QCOMPARE(keys,
-             QStringList({"Ctrl+Shift+V", "Ctrl+Shift+C", "Ctrl+Z", "Ctrl+Y, Ctrl+Shift+Z",
-                          "Ctrl+Shift+X", "Ctrl+D", "Ctrl+Shift+D", "矢印キー", "Enter", "Esc"}));
+    QCOMPARE(keys, QStringList({u"Ctrl+Shift+V"_s, u"Ctrl+Shift+C"_s, u"Ctrl+Z"_s,
+                                u"Ctrl+Y, Ctrl+Shift+Z"_s, u"Ctrl+Shift+X"_s, u"Ctrl+D"_s,
+                                u"Ctrl+Shift+D"_s, u"矢印キー"_s, u"Enter"_s, u"Esc"_s}));
     // The keys it names are the window's own.
     QCOMPARE(form->UndoAction->shortcut().toString(), keys[2]);
     QCOMPARE(form->TextDropperAction->shortcut().toString(), keys[6]);

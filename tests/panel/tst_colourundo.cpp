@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using panel::Form1;
 using platform::TextBox;
 
@@ -93,7 +95,7 @@ using Step = std::function<void(Form1 &)>;
 const std::map<QString, Step> &steps()
 {
     static const std::map<QString, Step> all = {
-        {"drag",
+        {u"drag"_s,
          [](Form1 &f) {
              platform::ScrollBar *bar = f.HScroll5;
              const QPoint start = handleOf(bar).center();
@@ -102,21 +104,22 @@ const std::map<QString, Step> &steps()
                  QTest::mouseMove(bar, start + QPoint(dx, 0));
              QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(45, 0));
          }},
-        {"click in the trough",
+        {u"click in the trough"_s,
          [](Form1 &f) {
              QTest::mouseClick(f.HScroll2, Qt::LeftButton, {},
                                QPoint(f.HScroll2->width() / 2 - 30, f.HScroll2->height() / 2));
          }},
-        {"key on a slider", [](Form1 &f) { key(f.HScroll1, Qt::Key_Left); }},
-        {"End on a slider", [](Form1 &f) { key(f.HScroll6, Qt::Key_End); }},
-        {"typed code", [](Form1 &f) { typeInto(f.Text4, QStringLiteral("FF8800")); }},
-        {"typed code, lower case", [](Form1 &f) { typeInto(f.Text2, QStringLiteral("fafafa")); }},
-        {"typed code over the same colour",
+        {u"key on a slider"_s, [](Form1 &f) { key(f.HScroll1, Qt::Key_Left); }},
+        {u"End on a slider"_s, [](Form1 &f) { key(f.HScroll6, Qt::Key_End); }},
+        {u"typed code"_s, [](Form1 &f) { typeInto(f.Text4, QStringLiteral("FF8800")); }},
+        {u"typed code, lower case"_s,
+         [](Form1 &f) { typeInto(f.Text2, QStringLiteral("fafafa")); }},
+        {u"typed code over the same colour"_s,
          [](Form1 &f) { typeInto(f.Text2, QStringLiteral("FFFFFF")); }},
-        {"refused code", [](Form1 &f) { typeInto(f.Text2, QStringLiteral("12G456")); }},
-        {"refused code that moved nothing",
+        {u"refused code"_s, [](Form1 &f) { typeInto(f.Text2, QStringLiteral("12G456")); }},
+        {u"refused code that moved nothing"_s,
          [](Form1 &f) { typeInto(f.Text4, QStringLiteral("ZZZZZZ")); }},
-        {"proposal",
+        {u"proposal"_s,
          [](Form1 &f) {
              f.ContrastLine1->passButton->setFocus();
              QTest::keyClick(f.ContrastLine1->passButton, Qt::Key_Space);
@@ -129,13 +132,13 @@ const std::map<QString, Step> &steps()
              QVERIFY(menu->activeAction());
              QTest::keyClick(menu, Qt::Key_Return);
          }},
-        {"paste of a pair",
+        {u"paste of a pair"_s,
          [](Form1 &f) {
              QApplication::clipboard()->setText(
                  QStringLiteral("color: #f0f0f0; background-color: rgb(20 30 40)"));
              key(f.HScroll3, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
          }},
-        {"paste of a colour",
+        {u"paste of a colour"_s,
          [](Form1 &f) {
              QApplication::clipboard()->setText(QStringLiteral("oklch(70% 0.1 200)"));
              key(f.Text4, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);

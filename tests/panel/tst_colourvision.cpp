@@ -23,6 +23,8 @@
 #include <map>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using contrast::Srgb8;
 using panel::Form1;
 using platform::TextBox;
@@ -324,8 +326,8 @@ void ColourVisionTest::choosingAVisionDrawsThePreviewAsSeen()
     QCOMPARE(line->apcaLabel->Caption(), expected.apcaFigures);
     // A screen reader hears whose figures they are.
     const QString seenName = entryName(seenAs).chopped(1);
-    QCOMPARE(accessibleName(line->ratioLabel), seenName + "の見え方で、" + expected.ratioSpoken);
-    QCOMPARE(accessibleName(line->apcaLabel), seenName + "の見え方で、" + expected.apcaSpoken);
+    QCOMPARE(accessibleName(line->ratioLabel), seenName + u"の見え方で、"_s + expected.ratioSpoken);
+    QCOMPARE(accessibleName(line->apcaLabel), seenName + u"の見え方で、"_s + expected.apcaSpoken);
     QVERIFY(markLabel->geometry().right() < line->apcaLabel->geometry().left());
     QVERIFY(line->apcaLabel->sizeHint().width() <= line->apcaLabel->width());
     // Everything else keeps the real colours.
@@ -384,13 +386,13 @@ void ColourVisionTest::theSimulationFollowsEveryChangeOfTheColours()
                                                    form->HScroll3->Value()})};
     };
     // The line's figures are the simulated pair's, after every change too.
-    const auto lineText = [&] {
+    const auto lineText = [&]() -> QString {
         const auto [text, background] = expect();
         const panel::ContrastLineText t =
             panel::contrastLineText(contrast::judge(text, background, {12, 400}));
         return t.ratio + QLatin1Char('|') + t.apcaFigures;
     };
-    const auto shown = [&] {
+    const auto shown = [&]() -> QString {
         return form->ContrastLine1->ratioLabel->Caption() + QLatin1Char('|') +
                form->ContrastLine1->apcaLabel->Caption();
     };

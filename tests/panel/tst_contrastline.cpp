@@ -25,6 +25,8 @@
 #include <QStyleOptionSlider>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using panel::ContrastLine;
 using panel::Form1;
 using platform::TextBox;
@@ -592,22 +594,22 @@ void ContrastLineTest::everyCopyFormatReadsBackAsTheSameCode_data()
         const char *side = onText ? "text " : "background ";
         auto row = [&](const char *name, const QString &code, const QString &format,
                        const QString &copied) {
-            QTest::newRow((side + QByteArray(name)).constData())
+            QTest::newRow(QByteArray(side + QByteArray(name)).constData())
                 << onText << code << format << copied;
         };
-        row("red hex", "ff0000", "#", "#FF0000");
-        row("red rgb", "ff0000", "rgb", "rgb(255 0 0)");
-        row("red hsl", "ff0000", "hsl", "hsl(0 100% 50%)");
-        row("red oklch", "ff0000", "oklch", "oklch(62.8% 0.258 29.2)");
+        row("red hex", u"ff0000"_s, u"#"_s, u"#FF0000"_s);
+        row("red rgb", u"ff0000"_s, u"rgb"_s, u"rgb(255 0 0)"_s);
+        row("red hsl", u"ff0000"_s, u"hsl"_s, u"hsl(0 100% 50%)"_s);
+        row("red oklch", u"ff0000"_s, u"oklch"_s, u"oklch(62.8% 0.258 29.2)"_s);
         // Colours whose rounded forms need a decimal more to read back as themselves.
-        row("grey hsl", "777777", "hsl", "hsl(0 0% 46.7%)");
-        row("blue oklch", "0000FF", "oklch", "oklch(45.2% 0.3132 264.05)");
-        row("dark teal hex", "0c2238", "#", "#0C2238");
-        row("dark teal rgb", "0C2238", "rgb", "rgb(12 34 56)");
-        row("dark teal hsl", "0C2238", "hsl", {});
-        row("dark teal oklch", "0C2238", "oklch", {});
-        row("light hsl", "FAEBD7", "hsl", {});
-        row("light oklch", "FAEBD7", "oklch", {});
+        row("grey hsl", u"777777"_s, u"hsl"_s, u"hsl(0 0% 46.7%)"_s);
+        row("blue oklch", u"0000FF"_s, u"oklch"_s, u"oklch(45.2% 0.3132 264.05)"_s);
+        row("dark teal hex", u"0c2238"_s, u"#"_s, u"#0C2238"_s);
+        row("dark teal rgb", u"0C2238"_s, u"rgb"_s, u"rgb(12 34 56)"_s);
+        row("dark teal hsl", u"0C2238"_s, u"hsl"_s, {});
+        row("dark teal oklch", u"0C2238"_s, u"oklch"_s, {});
+        row("light hsl", u"FAEBD7"_s, u"hsl"_s, {});
+        row("light oklch", u"FAEBD7"_s, u"oklch"_s, {});
     }
 }
 

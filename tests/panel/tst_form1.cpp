@@ -20,6 +20,8 @@
 #include <QTextLayout>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using panel::Form1;
 using platform::TextBox;
 
@@ -418,10 +420,11 @@ void TestForm1::valueLabelsShowTheSlidersFromTheFirstFrame()
 void TestForm1::focusMovesInTheLayoutOrder()
 {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    const QStringList expected = {"HScroll2",     "HScroll3", "Text2",    "HScroll4", "HScroll5",
-                                  "HScroll6",     "Text4",    "Command1", "Text1",    "Command6",
-                                  "Text3",        "Command3", "Command2", "Command5", "Command4",
-                                  "ContrastPass", "HScroll1"};
+    const QStringList expected = {u"HScroll2"_s, u"HScroll3"_s, u"Text2"_s,    u"HScroll4"_s,
+                                  u"HScroll5"_s, u"HScroll6"_s, u"Text4"_s,    u"Command1"_s,
+                                  u"Text1"_s,    u"Command6"_s, u"Text3"_s,    u"Command3"_s,
+                                  u"Command2"_s, u"Command5"_s, u"Command4"_s, u"ContrastPass"_s,
+                                  u"HScroll1"_s};
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -534,7 +537,7 @@ void TestForm1::refusalShowsTheRealMessageBox()
     // Pasting the whole text at once gives one Change with the refused code.
     pasteInto(form->Text4, QStringLiteral("00000X"));
     QCOMPARE((QStringList{answer.title, answer.text}),
-             (QStringList{"pigmora", "0～9,A～Fの文字以外は入力出来ません"}));
+             (QStringList{u"pigmora"_s, u"0～9,A～Fの文字以外は入力出来ません"_s}));
     QCOMPARE(form->Text4->Text(), QString());
 }
 

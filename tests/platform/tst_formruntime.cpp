@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace platform;
 
 class TestFormRuntime : public QObject
@@ -368,7 +370,8 @@ void TestFormRuntime::notificationsNestAndRunToCompletionInsideTheAssignment()
     trace << QStringLiteral("assign");
     QVERIFY(bar.setValue(42));
     trace << QStringLiteral("returned");
-    QCOMPARE(trace, (QStringList{"assign", "bar begins", "box 42", "bar ends", "returned"}));
+    QCOMPARE(trace, (QStringList{u"assign"_s, u"bar begins"_s, u"box 42"_s, u"bar ends"_s,
+                                 u"returned"_s}));
 }
 
 void TestFormRuntime::labelsShowMarkupAsPlainText()

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using platform::InterfaceLanguage;
 
 class InterfaceLanguageTest : public QObject
@@ -23,36 +25,36 @@ void InterfaceLanguageTest::theFirstPreferredLanguageChooses_data()
 
     const auto J = InterfaceLanguage::Japanese, E = InterfaceLanguage::English;
     // What QLocale::uiLanguages() lists for LANG=ja_JP.UTF-8, for LANG=C or unset, and so on.
-    QTest::newRow("Japanese") << QStringList{"ja-JP", "ja-Jpan-JP", "ja"} << J << J
-                              << QString("ja_JP.UTF-8");
-    QTest::newRow("Japanese, no region") << QStringList{"ja"} << J << J << QString("ja");
-    QTest::newRow("C locale") << QStringList{"C"} << J << E << QString("C");
-    QTest::newRow("POSIX locale") << QStringList{"POSIX"} << J << E << QString("POSIX");
+    QTest::newRow("Japanese") << QStringList{u"ja-JP"_s, u"ja-Jpan-JP"_s, u"ja"_s} << J << J
+                              << u"ja_JP.UTF-8"_s;
+    QTest::newRow("Japanese, no region") << QStringList{u"ja"_s} << J << J << u"ja"_s;
+    QTest::newRow("C locale") << QStringList{u"C"_s} << J << E << u"C"_s;
+    QTest::newRow("POSIX locale") << QStringList{u"POSIX"_s} << J << E << u"POSIX"_s;
     QTest::newRow("no locale at all") << QStringList{} << J << E << QString();
-    QTest::newRow("an empty name") << QStringList{""} << J << E << QString();
-    QTest::newRow("US English") << QStringList{"en-US", "en-Latn-US", "en"} << E << E
-                                << QString("en_US.UTF-8");
+    QTest::newRow("an empty name") << QStringList{u""_s} << J << E << QString();
+    QTest::newRow("US English") << QStringList{u"en-US"_s, u"en-Latn-US"_s, u"en"_s} << E << E
+                                << u"en_US.UTF-8"_s;
     QTest::newRow("British English")
-        << QStringList{"en-GB", "en-Latn-GB"} << E << E << QString("en_GB.UTF-8");
-    QTest::newRow("German") << QStringList{"de-DE", "de-Latn-DE", "de"} << E << E
-                            << QString("de_DE.UTF-8");
+        << QStringList{u"en-GB"_s, u"en-Latn-GB"_s} << E << E << u"en_GB.UTF-8"_s;
+    QTest::newRow("German") << QStringList{u"de-DE"_s, u"de-Latn-DE"_s, u"de"_s} << E << E
+                            << u"de_DE.UTF-8"_s;
     QTest::newRow("Chinese, written in kanji too")
-        << QStringList{"zh-CN", "zh-Hans-CN"} << E << E << QString("zh_CN.UTF-8");
-    QTest::newRow("Korean") << QStringList{"ko-KR"} << E << E << QString("ko_KR.UTF-8");
+        << QStringList{u"zh-CN"_s, u"zh-Hans-CN"_s} << E << E << u"zh_CN.UTF-8"_s;
+    QTest::newRow("Korean") << QStringList{u"ko-KR"_s} << E << E << u"ko_KR.UTF-8"_s;
     // LANGUAGE=ja:de and LANGUAGE=de:ja: only the first counts.
     QTest::newRow("Japanese before German")
-        << QStringList{"ja", "ja-JP", "de", "de-DE"} << J << J << QString("de_DE.UTF-8");
+        << QStringList{u"ja"_s, u"ja-JP"_s, u"de"_s, u"de-DE"_s} << J << J << u"de_DE.UTF-8"_s;
     // A LANGUAGE of a desktop's, under a C locale asked for before a command: the window
     // keeps its rule, the command line is not told a language.
     QTest::newRow("LANGUAGE=ja:en, LC_ALL=C")
-        << QStringList{"ja", "en"} << J << E << QStringLiteral("C");
+        << QStringList{u"ja"_s, u"en"_s} << J << E << QStringLiteral("C");
     QTest::newRow("LANGUAGE=de, LANG=POSIX")
-        << QStringList{"de"} << E << E << QStringLiteral("POSIX");
+        << QStringList{u"de"_s} << E << E << QStringLiteral("POSIX");
     QTest::newRow("LANGUAGE=ja, LANG=C.UTF-8")
-        << QStringList{"ja"} << J << E << QStringLiteral("C.UTF-8");
-    QTest::newRow("LANGUAGE=ja, no locale") << QStringList{"ja"} << J << E << QString();
+        << QStringList{u"ja"_s} << J << E << QStringLiteral("C.UTF-8");
+    QTest::newRow("LANGUAGE=ja, no locale") << QStringList{u"ja"_s} << J << E << QString();
     QTest::newRow("German before Japanese")
-        << QStringList{"de", "de-DE", "ja", "ja-JP"} << E << E << QString("ja_JP.UTF-8");
+        << QStringList{u"de"_s, u"de-DE"_s, u"ja"_s, u"ja-JP"_s} << E << E << u"ja_JP.UTF-8"_s;
 }
 
 void InterfaceLanguageTest::theFirstPreferredLanguageChooses()

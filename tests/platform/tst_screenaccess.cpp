@@ -17,6 +17,8 @@
 #include <memory>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using platform::ScreenAccess;
 using Way = ScreenAccess::Way;
 using Capability = ScreenAccess::Capability;
@@ -51,7 +53,8 @@ int sealsOfMappingAt(const void *address)
             continue;
         if (!line.contains("/memfd:"))
             return -1;
-        const int fd = open(("/proc/self/map_files/" + range).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd =
+            open(QByteArray("/proc/self/map_files/" + range).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return -1;
         const int seals = fcntl(fd, F_GET_SEALS);

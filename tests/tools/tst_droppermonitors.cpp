@@ -150,7 +150,8 @@ void TestDropperMonitors::lastPixelOfEachMonitorIsCoveredAndPicked()
     QCOMPARE(form3->targetPixel(), last - m_monitors[monitor].topLeft());
     tools::FrozenScreen *view = form3->views()[monitor];
     QTRY_VERIFY(view->loupeWindow()->isVisible());
-    QCOMPARE(view->loupeWindow()->caption(), QStringLiteral("#") + CornerCode[monitor]);
+    QCOMPARE(view->loupeWindow()->caption(),
+             QString(QLatin1Char('#') + QLatin1String(CornerCode[monitor])));
     // The loupe stays on its monitor.
     QVERIFY(view->rect().contains(*view->loupeRect()));
     QTest::keyClick(form3, Qt::Key_Return);

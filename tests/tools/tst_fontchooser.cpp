@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using panel::Form1;
 
 namespace {
@@ -177,7 +179,7 @@ void FontChooserTest::cancelChangesNothing()
 
     ModalAnswer answer([&](QFontDialog *dialog) {
         // Change everything in the dialog, then cancel.
-        dialog->setCurrentFont(styledFont(QStringLiteral("DejaVu Serif"), "Bold Italic", 20));
+        dialog->setCurrentFont(styledFont(QStringLiteral("DejaVu Serif"), u"Bold Italic"_s, 20));
         tick(effectBox(dialog, QStringLiteral("Underline")));
         tick(effectBox(dialog, QStringLiteral("Strikeout")));
         clickButton(dialog, QDialogButtonBox::Cancel);
@@ -205,7 +207,7 @@ void FontChooserTest::theDialogOpensOnTheCurrentChoice()
     // On the first opening, the face the design font stands for.
     ModalAnswer first([&](QFontDialog *dialog) {
         QCOMPARE(dialog->currentFont().family(), QFontInfo(form.Text3->font()).family());
-        dialog->setCurrentFont(styledFont(family, "Book", 14));
+        dialog->setCurrentFont(styledFont(family, u"Book"_s, 14));
         tick(effectBox(dialog, QStringLiteral("Underline")));
         clickButton(dialog, QDialogButtonBox::Ok);
     });

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A directory of small programs that each append a line to one log when they run: their
@@ -75,11 +77,11 @@ void MemoLauncherTest::theFirstCandidateThatStartsIsTheOnlyOne_data()
     // without execute permission, "dir" a directory.
     QTest::addColumn<QStringList>("kinds");
     QTest::addColumn<int>("started");
-    QTest::newRow("first works") << QStringList{"run", "run", "run"} << 0;
-    QTest::newRow("first missing") << QStringList{"missing", "run", "run"} << 1;
-    QTest::newRow("first not executable") << QStringList{"plain", "run", "run"} << 1;
-    QTest::newRow("first a directory") << QStringList{"dir", "run", "run"} << 1;
-    QTest::newRow("only the last") << QStringList{"missing", "plain", "run"} << 2;
+    QTest::newRow("first works") << QStringList{u"run"_s, u"run"_s, u"run"_s} << 0;
+    QTest::newRow("first missing") << QStringList{u"missing"_s, u"run"_s, u"run"_s} << 1;
+    QTest::newRow("first not executable") << QStringList{u"plain"_s, u"run"_s, u"run"_s} << 1;
+    QTest::newRow("first a directory") << QStringList{u"dir"_s, u"run"_s, u"run"_s} << 1;
+    QTest::newRow("only the last") << QStringList{u"missing"_s, u"plain"_s, u"run"_s} << 2;
 }
 
 void MemoLauncherTest::theFirstCandidateThatStartsIsTheOnlyOne()

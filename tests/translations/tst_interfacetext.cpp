@@ -32,6 +32,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using panel::Form1;
 using platform::InterfaceLanguage;
 
@@ -470,14 +472,14 @@ void InterfaceTextTest::theProposalsMenuIsInTheChosenLanguage()
     QCOMPARE(windowEntries.size(), 13);
     if (inEnglish()) {
         QCOMPARE(windowEntries.mid(0, 4),
-                 QStringList({"Paste a colour", "Swap text and background colours", "Keys",
-                              "Paste a CSS colour, declarations or rule\tCtrl+Shift+V"}));
+                 QStringList({u"Paste a colour"_s, u"Swap text and background colours"_s, u"Keys"_s,
+                              u"Paste a CSS colour, declarations or rule\tCtrl+Shift+V"_s}));
         QCOMPARE(windowEntries[10], QStringLiteral("Dropper: move by one pixel\tArrow keys"));
         QVERIFY2(!hasJapanese(windowEntries.join(u'\n')), qPrintable(windowEntries.join(u'\n')));
     } else {
         QCOMPARE(windowEntries.mid(0, 4),
-                 QStringList({"色を貼り付け", "文字色と背景色を入れ替え", "キー操作",
-                              "CSS の色・宣言・規則を貼り付け\tCtrl+Shift+V"}));
+                 QStringList({u"色を貼り付け"_s, u"文字色と背景色を入れ替え"_s, u"キー操作"_s,
+                              u"CSS の色・宣言・規則を貼り付け\tCtrl+Shift+V"_s}));
         QCOMPARE(windowEntries[10], QStringLiteral("スポイト: 1 ピクセル動かす\t矢印キー"));
     }
     menu->close();

@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using contrast::LinearRgb;
 using contrast::Srgb8;
 using vision::Viewer;
@@ -526,44 +528,44 @@ void VisionTest::theFiguresMarkTheWorstAndTheVerdictForEvery_data()
     // The keywords of the viewers marked worst.
     QTest::addColumn<QStringList>("worst");
     QTest::addColumn<bool>("aaForEvery");
-    QTest::newRow("red on black") << "FF0000"
-                                  << "000000" << 12 << QStringList{"protanopia"} << false;
+    QTest::newRow("red on black") << "FF0000" << u"000000"_s << 12 << QStringList{u"protanopia"_s}
+                                  << false;
     // A protanope's 3.09 is enough for large text.
-    QTest::newRow("red on black, large") << "FF0000"
-                                         << "000000" << 18 << QStringList{"protanopia"} << true;
+    QTest::newRow("red on black, large")
+        << "FF0000" << u"000000"_s << 18 << QStringList{u"protanopia"_s} << true;
     // Machado et al.'s protanomalous viewer sees the screen's blue lighter than the
     // protanope of Vienot et al., who sees it as it is: 6.32:1 against 8.59:1.
-    QTest::newRow("blue on white") << "0000FF"
-                                   << "FFFFFF" << 12 << QStringList{"protanomaly:0.5"} << true;
-    QTest::newRow("green on black") << "00FF00"
-                                    << "000000" << 12 << QStringList{"deuteranopia"} << true;
-    QTest::newRow("3366CC on white") << "3366CC"
-                                     << "FFFFFF" << 12 << QStringList{"protanomaly:0.5"} << true;
+    QTest::newRow("blue on white")
+        << "0000FF" << u"FFFFFF"_s << 12 << QStringList{u"protanomaly:0.5"_s} << true;
+    QTest::newRow("green on black")
+        << "00FF00" << u"000000"_s << 12 << QStringList{u"deuteranopia"_s} << true;
+    QTest::newRow("3366CC on white")
+        << "3366CC" << u"FFFFFF"_s << 12 << QStringList{u"protanomaly:0.5"_s} << true;
     // Greys look alike to all of them, and all are marked.
     QTest::newRow("777777 on white")
         << "777777"
         << "FFFFFF" << 12
-        << QStringList{"protanopia", "protanomaly:0.5", "deuteranopia", "deuteranomaly:0.5",
-                       "tritanopia", "tritanomaly:0.5", "achromatopsia"}
+        << QStringList{u"protanopia"_s,        u"protanomaly:0.5"_s, u"deuteranopia"_s,
+                       u"deuteranomaly:0.5"_s, u"tritanopia"_s,      u"tritanomaly:0.5"_s,
+                       u"achromatopsia"_s}
         << false;
     // Two that see the pair alike, as the line shows it: 4.44:1 and Lc -29 for both.
     QTest::newRow("4477BB on black")
-        << "4477BB"
-        << "000000" << 12 << QStringList{"deuteranopia", "deuteranomaly:0.5"} << false;
+        << "4477BB" << u"000000"_s << 12 << QStringList{u"deuteranopia"_s, u"deuteranomaly:0.5"_s}
+        << false;
     // Blue lies on the protanope's and the deuteranope's plane alike: 3.11:1, Lc -19.
-    QTest::newRow("4444DD on black")
-        << "4444DD"
-        << "000000" << 12 << QStringList{"protanopia", "deuteranopia"} << false;
+    QTest::newRow("4444DD on black") << "4444DD" << u"000000"_s << 12
+                                     << QStringList{u"protanopia"_s, u"deuteranopia"_s} << false;
     // Four alike at 12.94:1 and Lc 99; two more show 12.96.
     QTest::newRow("333311 on white")
         << "333311"
         << "FFFFFF" << 12
-        << QStringList{"protanopia", "deuteranopia", "deuteranomaly:0.5", "tritanopia"} << true;
+        << QStringList{u"protanopia"_s, u"deuteranopia"_s, u"deuteranomaly:0.5"_s, u"tritanopia"_s}
+        << true;
     // Equal ratios, and the smaller |Lc| decides: 2277FF shows 3.76:1 for the protanomalous
     // and the tritanope alike, Lc 64 for both.
-    QTest::newRow("2277FF on white")
-        << "2277FF"
-        << "FFFFFF" << 12 << QStringList{"protanomaly:0.5", "tritanopia"} << false;
+    QTest::newRow("2277FF on white") << "2277FF" << u"FFFFFF"_s << 12
+                                     << QStringList{u"protanomaly:0.5"_s, u"tritanopia"_s} << false;
 }
 
 void VisionTest::theFiguresMarkTheWorstAndTheVerdictForEvery()

@@ -14,6 +14,8 @@
 #include <QtTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using panel::Form1;
 using platform::FormRuntime;
 using windows::frmAbout;
@@ -228,7 +230,7 @@ void AboutBoxTest::theBoxKeepsTheRunGoingAfterTheMainWindowCloses()
     });
     run.exec();
 
-    QCOMPARE(steps, QStringList({"main window closed", "box still open"}));
+    QCOMPARE(steps, QStringList({u"main window closed"_s, u"box still open"_s}));
     QCOMPARE(Form1::loadedCount(), 0);
     QTRY_VERIFY(!box);
     QVERIFY(messages.messages.isEmpty());

@@ -20,6 +20,8 @@
 #include <QtTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using panel::Form1;
 using platform::FormRuntime;
 using windows::Form2;
@@ -365,7 +367,7 @@ void CompactBarTest::hidingAndRestoringKeepsTheRunGoingUntilX()
     guard.start(10000);
     run.exec();
 
-    QCOMPARE(steps, QStringList({"hidden", "restored", "hidden", "x"}));
+    QCOMPARE(steps, QStringList({u"hidden"_s, u"restored"_s, u"hidden"_s, u"x"_s}));
     // Both windows were deleted after their unload.
     QTRY_VERIFY(!form);
     QTRY_VERIFY(!bar);
