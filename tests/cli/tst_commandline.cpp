@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The command in one line: its mode, then only what differs from a bare command.
@@ -61,336 +63,352 @@ void TestCommandLine::eachListOfArgumentsIsReadAsItAlwaysWas_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
     QTest::newRow("no arguments") << QStringList{} << QStringLiteral("window");
-    QTest::newRow("help") << QStringList{"--help"} << QStringLiteral("help");
-    QTest::newRow("version") << QStringList{"--version"} << QStringLiteral("version");
+    QTest::newRow("help") << QStringList{u"--help"_s} << QStringLiteral("help");
+    QTest::newRow("version") << QStringList{u"--version"_s} << QStringLiteral("version");
     QTest::newRow("help before version")
-        << QStringList{"--help", "--version"} << QStringLiteral("help");
+        << QStringList{u"--help"_s, u"--version"_s} << QStringLiteral("help");
     QTest::newRow("version before help")
-        << QStringList{"--version", "--help"} << QStringLiteral("help");
+        << QStringList{u"--version"_s, u"--help"_s} << QStringLiteral("help");
     QTest::newRow("help with the modes")
-        << QStringList{"--help", "--pick", "--contrast"} << QStringLiteral("help");
-    QTest::newRow("help with a word") << QStringList{"--help", "red"} << QStringLiteral("help");
+        << QStringList{u"--help"_s, u"--pick"_s, u"--contrast"_s} << QStringLiteral("help");
+    QTest::newRow("help with a word")
+        << QStringList{u"--help"_s, u"red"_s} << QStringLiteral("help");
     QTest::newRow("help after an unknown option")
-        << QStringList{"--bogus", "--help"}
+        << QStringList{u"--bogus"_s, u"--help"_s}
         << QStringLiteral("error: 不明なオプション \"--bogus\"");
     QTest::newRow("unknown option after help")
-        << QStringList{"--help", "--bogus"}
+        << QStringList{u"--help"_s, u"--bogus"_s}
         << QStringLiteral("error: 不明なオプション \"--bogus\"");
     QTest::newRow("help with a value")
-        << QStringList{"--help=yes"} << QStringLiteral("error: 不明なオプション \"--help=yes\"");
+        << QStringList{u"--help=yes"_s} << QStringLiteral("error: 不明なオプション \"--help=yes\"");
     QTest::newRow("version with a value")
-        << QStringList{"--version=1"} << QStringLiteral("error: 不明なオプション \"--version=1\"");
+        << QStringList{u"--version=1"_s}
+        << QStringLiteral("error: 不明なオプション \"--version=1\"");
     QTest::newRow("help as one dash")
-        << QStringList{"-help"} << QStringLiteral("error: 不明なオプション \"-help\"");
-    QTest::newRow("h") << QStringList{"-h"} << QStringLiteral("error: 不明なオプション \"-h\"");
-    QTest::newRow("contrast") << QStringList{"--contrast", "777", "fff"}
+        << QStringList{u"-help"_s} << QStringLiteral("error: 不明なオプション \"-help\"");
+    QTest::newRow("h") << QStringList{u"-h"_s} << QStringLiteral("error: 不明なオプション \"-h\"");
+    QTest::newRow("contrast") << QStringList{u"--contrast"_s, u"777"_s, u"fff"_s}
                               << QStringLiteral("contrast colours=[777|fff]");
-    QTest::newRow("contrast after a colour")
-        << QStringList{"777", "--contrast", "fff"} << QStringLiteral("contrast colours=[777|fff]");
-    QTest::newRow("contrast last")
-        << QStringList{"777", "fff", "--contrast"} << QStringLiteral("contrast colours=[777|fff]");
+    QTest::newRow("contrast after a colour") << QStringList{u"777"_s, u"--contrast"_s, u"fff"_s}
+                                             << QStringLiteral("contrast colours=[777|fff]");
+    QTest::newRow("contrast last") << QStringList{u"777"_s, u"fff"_s, u"--contrast"_s}
+                                   << QStringLiteral("contrast colours=[777|fff]");
     QTest::newRow("contrast from input")
-        << QStringList{"--contrast", "-"} << QStringLiteral("contrast colours=[-]");
+        << QStringList{u"--contrast"_s, u"-"_s} << QStringLiteral("contrast colours=[-]");
     QTest::newRow("contrast dash twice")
-        << QStringList{"--contrast", "-", "-"} << QStringLiteral("contrast colours=[-|-]");
+        << QStringList{u"--contrast"_s, u"-"_s, u"-"_s} << QStringLiteral("contrast colours=[-|-]");
     QTest::newRow("contrast as css")
-        << QStringList{"--contrast", "color: red; background: white"}
+        << QStringList{u"--contrast"_s, u"color: red; background: white"_s}
         << QStringLiteral("contrast colours=[color: red; background: white]");
     QTest::newRow("contrast empty words")
-        << QStringList{"--contrast", "", ""} << QStringLiteral("contrast colours=[|]");
+        << QStringList{u"--contrast"_s, u""_s, u""_s} << QStringLiteral("contrast colours=[|]");
     QTest::newRow("contrast alone")
-        << QStringList{"--contrast"}
+        << QStringList{u"--contrast"_s}
         << QStringLiteral("error: --contrast には文字色と背景色、二色の CSS、または - が必要です");
-    QTest::newRow("contrast three")
-        << QStringList{"--contrast", "a", "b", "c"} << QStringLiteral("error: 余分な引数 \"c\"");
-    QTest::newRow("contrast four") << QStringList{"--contrast", "a", "b", "c", "d"}
+    QTest::newRow("contrast three") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"c"_s}
+                                    << QStringLiteral("error: 余分な引数 \"c\"");
+    QTest::newRow("contrast four") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s}
                                    << QStringLiteral("error: 余分な引数 \"c\"");
-    QTest::newRow("contrast twice") << QStringList{"--contrast", "a", "--contrast", "b"}
+    QTest::newRow("contrast twice") << QStringList{u"--contrast"_s, u"a"_s, u"--contrast"_s, u"b"_s}
                                     << QStringLiteral("contrast colours=[a|b]");
     QTest::newRow("contrast with a value")
-        << QStringList{"--contrast=yes", "777", "fff"}
+        << QStringList{u"--contrast=yes"_s, u"777"_s, u"fff"_s}
         << QStringLiteral("error: 不明なオプション \"--contrast=yes\"");
     QTest::newRow("contrast as one dash")
-        << QStringList{"-contrast", "777", "fff"}
+        << QStringList{u"-contrast"_s, u"777"_s, u"fff"_s}
         << QStringLiteral("error: 不明なオプション \"-contrast\"");
     QTest::newRow("double dash alone")
-        << QStringList{"--"} << QStringLiteral("error: 不明なオプション \"--\"");
-    QTest::newRow("double dash among colours") << QStringList{"--contrast", "--", "777", "fff"}
-                                               << QStringLiteral("error: 不明なオプション \"--\"");
+        << QStringList{u"--"_s} << QStringLiteral("error: 不明なオプション \"--\"");
+    QTest::newRow("double dash among colours")
+        << QStringList{u"--contrast"_s, u"--"_s, u"777"_s, u"fff"_s}
+        << QStringLiteral("error: 不明なオプション \"--\"");
     QTest::newRow("double dash with a value")
-        << QStringList{"--=x"} << QStringLiteral("error: 不明なオプション \"--=x\"");
+        << QStringList{u"--=x"_s} << QStringLiteral("error: 不明なオプション \"--=x\"");
     QTest::newRow("dash for the window")
-        << QStringList{"-"} << QStringLiteral("error: 余分な引数 \"-\"");
+        << QStringList{u"-"_s} << QStringLiteral("error: 余分な引数 \"-\"");
     QTest::newRow("empty word for the window")
-        << QStringList{""} << QStringLiteral("error: 余分な引数 \"\"");
+        << QStringList{u""_s} << QStringLiteral("error: 余分な引数 \"\"");
     QTest::newRow("word for the window")
-        << QStringList{"red"} << QStringLiteral("error: 余分な引数 \"red\"");
-    QTest::newRow("negative number") << QStringList{"--contrast", "-5", "fff"}
+        << QStringList{u"red"_s} << QStringLiteral("error: 余分な引数 \"red\"");
+    QTest::newRow("negative number") << QStringList{u"--contrast"_s, u"-5"_s, u"fff"_s}
                                      << QStringLiteral("error: 不明なオプション \"-5\"");
     QTest::newRow("single-dash letter")
-        << QStringList{"-x"} << QStringLiteral("error: 不明なオプション \"-x\"");
-    QTest::newRow("triple dash") << QStringList{"---contrast"}
+        << QStringList{u"-x"_s} << QStringLiteral("error: 不明なオプション \"-x\"");
+    QTest::newRow("triple dash") << QStringList{u"---contrast"_s}
                                  << QStringLiteral("error: 不明なオプション \"---contrast\"");
-    QTest::newRow("abbreviation") << QStringList{"--con", "777", "fff"}
+    QTest::newRow("abbreviation") << QStringList{u"--con"_s, u"777"_s, u"fff"_s}
                                   << QStringLiteral("error: 不明なオプション \"--con\"");
-    QTest::newRow("upper case option") << QStringList{"--CONTRAST", "777", "fff"}
+    QTest::newRow("upper case option") << QStringList{u"--CONTRAST"_s, u"777"_s, u"fff"_s}
                                        << QStringLiteral("error: 不明なオプション \"--CONTRAST\"");
-    QTest::newRow("size") << QStringList{"--contrast", "a", "b", "--size", "18"}
+    QTest::newRow("size") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s, u"18"_s}
                           << QStringLiteral("contrast colours=[a|b] points=18");
-    QTest::newRow("size inline") << QStringList{"--contrast", "a", "b", "--size=18"}
+    QTest::newRow("size inline") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size=18"_s}
                                  << QStringLiteral("contrast colours=[a|b] points=18");
-    QTest::newRow("size decimal") << QStringList{"--contrast", "a", "b", "--size", "10.5"}
+    QTest::newRow("size decimal") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s,
+                                                 u"10.5"_s}
                                   << QStringLiteral("contrast colours=[a|b] points=10.5");
-    QTest::newRow("size exponent") << QStringList{"--contrast", "a", "b", "--size", "1e1"}
-                                   << QStringLiteral("contrast colours=[a|b] points=10");
-    QTest::newRow("size comma") << QStringList{"--contrast", "a", "b", "--size", "10,5"}
+    QTest::newRow("size exponent")
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s, u"1e1"_s}
+        << QStringLiteral("contrast colours=[a|b] points=10");
+    QTest::newRow("size comma") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s,
+                                               u"10,5"_s}
                                 << QStringLiteral(
                                        "error: 文字の大きさ \"10,5\" はポイント数ではありません");
-    QTest::newRow("size spaces") << QStringList{"--contrast", "a", "b", "--size", " 12 "}
+    QTest::newRow("size spaces") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s,
+                                                u" 12 "_s}
                                  << QStringLiteral("contrast colours=[a|b]");
     QTest::newRow("size negative")
-        << QStringList{"--contrast", "a", "b", "--size", "-3"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s, u"-3"_s}
         << QStringLiteral("error: 文字の大きさ \"-3\" はポイント数ではありません");
-    QTest::newRow("size zero") << QStringList{"--contrast", "a", "b", "--size", "0"}
+    QTest::newRow("size zero") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s, u"0"_s}
                                << QStringLiteral(
                                       "error: 文字の大きさ \"0\" はポイント数ではありません");
-    QTest::newRow("size nan") << QStringList{"--contrast", "a", "b", "--size", "nan"}
+    QTest::newRow("size nan") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s, u"nan"_s}
                               << QStringLiteral(
                                      "error: 文字の大きさ \"nan\" はポイント数ではありません");
-    QTest::newRow("size inf") << QStringList{"--contrast", "a", "b", "--size", "inf"}
+    QTest::newRow("size inf") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s, u"inf"_s}
                               << QStringLiteral(
                                      "error: 文字の大きさ \"inf\" はポイント数ではありません");
     QTest::newRow("size empty inline")
-        << QStringList{"--contrast", "a", "b", "--size="}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size="_s}
         << QStringLiteral("error: 文字の大きさ \"\" はポイント数ではありません");
-    QTest::newRow("size empty") << QStringList{"--contrast", "a", "b", "--size", ""}
+    QTest::newRow("size empty") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s, u""_s}
                                 << QStringLiteral(
                                        "error: 文字の大きさ \"\" はポイント数ではありません");
     QTest::newRow("size takes an option as its value")
-        << QStringList{"--contrast", "a", "b", "--size", "--bold"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s, u"--bold"_s}
         << QStringLiteral("error: 文字の大きさ \"--bold\" はポイント数ではありません");
     QTest::newRow("size takes a dash")
-        << QStringList{"--contrast", "a", "b", "--size", "-"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s, u"-"_s}
         << QStringLiteral("error: 文字の大きさ \"-\" はポイント数ではありません");
-    QTest::newRow("size last") << QStringList{"--contrast", "a", "b", "--size"}
+    QTest::newRow("size last") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s}
                                << QStringLiteral("error: --size には値が必要です");
-    QTest::newRow("size twice") << QStringList{"--contrast", "a",      "b", "--size",
-                                               "14",         "--size", "18"}
+    QTest::newRow("size twice") << QStringList{u"--contrast"_s, u"a"_s,      u"b"_s, u"--size"_s,
+                                               u"14"_s,         u"--size"_s, u"18"_s}
                                 << QStringLiteral("contrast colours=[a|b] points=18");
     QTest::newRow("size bad then good")
-        << QStringList{"--contrast", "a", "b", "--size", "x", "--size", "18"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size"_s, u"x"_s, u"--size"_s, u"18"_s}
         << QStringLiteral("error: 文字の大きさ \"x\" はポイント数ではありません");
     QTest::newRow("size inline with equals")
-        << QStringList{"--contrast", "a", "b", "--size==3"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--size==3"_s}
         << QStringLiteral("error: 文字の大きさ \"=3\" はポイント数ではありません");
-    QTest::newRow("size alone") << QStringList{"--size", "12"}
+    QTest::newRow("size alone") << QStringList{u"--size"_s, u"12"_s}
                                 << QStringLiteral(
                                        "error: --size は --contrast と一緒にだけ使えます");
-    QTest::newRow("size as one dash") << QStringList{"--contrast", "a", "b", "-size", "12"}
-                                      << QStringLiteral("error: 不明なオプション \"-size\"");
-    QTest::newRow("bold") << QStringList{"--contrast", "a", "b", "--bold"}
+    QTest::newRow("size as one dash")
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"-size"_s, u"12"_s}
+        << QStringLiteral("error: 不明なオプション \"-size\"");
+    QTest::newRow("bold") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--bold"_s}
                           << QStringLiteral("contrast colours=[a|b] weight=700");
-    QTest::newRow("bold with a value") << QStringList{"--contrast", "a", "b", "--bold=1"}
-                                       << QStringLiteral("error: 不明なオプション \"--bold=1\"");
-    QTest::newRow("bold alone") << QStringList{"--bold"}
+    QTest::newRow("bold with a value")
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--bold=1"_s}
+        << QStringLiteral("error: 不明なオプション \"--bold=1\"");
+    QTest::newRow("bold alone") << QStringList{u"--bold"_s}
                                 << QStringLiteral(
                                        "error: --bold は --contrast と一緒にだけ使えます");
     QTest::newRow("bold then size alone")
-        << QStringList{"--bold", "--size", "3"}
+        << QStringList{u"--bold"_s, u"--size"_s, u"3"_s}
         << QStringLiteral("error: --size は --contrast と一緒にだけ使えます");
     QTest::newRow("size then bold alone")
-        << QStringList{"--size=3", "--bold"}
+        << QStringList{u"--size=3"_s, u"--bold"_s}
         << QStringLiteral("error: --bold は --contrast と一緒にだけ使えます");
-    QTest::newRow("json") << QStringList{"--contrast", "a", "b", "--json"}
+    QTest::newRow("json") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--json"_s}
                           << QStringLiteral("contrast colours=[a|b] json");
-    QTest::newRow("json alone") << QStringList{"--json"}
+    QTest::newRow("json alone") << QStringList{u"--json"_s}
                                 << QStringLiteral(
                                        "error: --json は --contrast と一緒にだけ使えます");
     QTest::newRow("json with pick")
-        << QStringList{"--pick", "--json"}
+        << QStringList{u"--pick"_s, u"--json"_s}
         << QStringLiteral("error: --json は --pick --pair と一緒にだけ使えます");
     QTest::newRow("json with pick pair")
-        << QStringList{"--pick", "--pair", "--json"} << QStringLiteral("pick json pair");
+        << QStringList{u"--pick"_s, u"--pair"_s, u"--json"_s} << QStringLiteral("pick json pair");
     QTest::newRow("json before pick pair")
-        << QStringList{"--json", "--pick", "--pair"} << QStringLiteral("pick json pair");
-    QTest::newRow("fix") << QStringList{"--contrast", "a", "b", "--fix"}
+        << QStringList{u"--json"_s, u"--pick"_s, u"--pair"_s} << QStringLiteral("pick json pair");
+    QTest::newRow("fix") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--fix"_s}
                          << QStringLiteral("contrast colours=[a|b] fix");
     QTest::newRow("fix with pick")
-        << QStringList{"--pick", "--fix"}
+        << QStringList{u"--pick"_s, u"--fix"_s}
         << QStringLiteral("error: --fix は --contrast と一緒にだけ使えます");
-    QTest::newRow("fix and copy") << QStringList{"--fix", "--copy"}
+    QTest::newRow("fix and copy") << QStringList{u"--fix"_s, u"--copy"_s}
                                   << QStringLiteral(
                                          "error: --fix は --contrast と一緒にだけ使えます");
-    QTest::newRow("copy and fix") << QStringList{"--copy", "--fix"}
+    QTest::newRow("copy and fix") << QStringList{u"--copy"_s, u"--fix"_s}
                                   << QStringLiteral(
                                          "error: --fix は --contrast と一緒にだけ使えます");
     QTest::newRow("json and copy alone")
-        << QStringList{"--json", "--copy"}
+        << QStringList{u"--json"_s, u"--copy"_s}
         << QStringLiteral("error: --json は --contrast と一緒にだけ使えます");
     QTest::newRow("copy with contrast")
-        << QStringList{"--contrast", "a", "b", "--copy"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--copy"_s}
         << QStringLiteral("error: --copy は --pick と一緒にだけ使えます");
     QTest::newRow("vision all")
-        << QStringList{"--contrast", "a", "b", "--vision", "all"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--vision"_s, u"all"_s}
         << QStringLiteral("contrast colours=[a|b] vision=protanopia vision=protanomaly:0.5 "
                           "vision=deuteranopia vision=deuteranomaly:0.5 vision=tritanopia "
                           "vision=tritanomaly:0.5 vision=achromatopsia");
     QTest::newRow("vision inline")
-        << QStringList{"--contrast", "a", "b", "--vision=deuteranomaly:0.6"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--vision=deuteranomaly:0.6"_s}
         << QStringLiteral("contrast colours=[a|b] vision=deuteranomaly:0.6");
-    QTest::newRow("vision one") << QStringList{"--contrast", "a", "b", "--vision", "protanopia"}
+    QTest::newRow("vision one") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--vision"_s,
+                                               u"protanopia"_s}
                                 << QStringLiteral("contrast colours=[a|b] vision=protanopia");
-    QTest::newRow("vision twice") << QStringList{"--contrast", "a",        "b",         "--vision",
-                                                 "protanopia", "--vision", "tritanopia"}
+    QTest::newRow("vision twice") << QStringList{u"--contrast"_s, u"a"_s,          u"b"_s,
+                                                 u"--vision"_s,   u"protanopia"_s, u"--vision"_s,
+                                                 u"tritanopia"_s}
                                   << QStringLiteral("contrast colours=[a|b] vision=tritanopia");
     QTest::newRow("vision all then one")
-        << QStringList{"--contrast", "a", "b", "--vision", "all", "--vision", "achromatopsia"}
+        << QStringList{u"--contrast"_s,   u"a"_s, u"b"_s, u"--vision"_s, u"all"_s, u"--vision"_s,
+                       u"achromatopsia"_s}
         << QStringLiteral("contrast colours=[a|b] vision=achromatopsia");
     QTest::newRow("vision normal")
-        << QStringList{"--contrast", "a", "b", "--vision", "normal"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--vision"_s, u"normal"_s}
         << QStringLiteral("error: 見え方 \"normal\" は "
                           "protanopia、deuteranopia、tritanopia、achromatopsia、protanomaly:"
                           "程度、deuteranomaly:程度、tritanomaly:程度（程度は 0 より大きく 1 "
                           "まで）、all のどれでもありません");
     QTest::newRow("vision upper case")
-        << QStringList{"--contrast", "a", "b", "--vision", "PROTANOPIA"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--vision"_s, u"PROTANOPIA"_s}
         << QStringLiteral("error: 見え方 \"PROTANOPIA\" は "
                           "protanopia、deuteranopia、tritanopia、achromatopsia、protanomaly:"
                           "程度、deuteranomaly:程度、tritanomaly:程度（程度は 0 より大きく 1 "
                           "まで）、all のどれでもありません");
-    QTest::newRow("vision last") << QStringList{"--contrast", "a", "b", "--vision"}
+    QTest::newRow("vision last") << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--vision"_s}
                                  << QStringLiteral("error: --vision には値が必要です");
-    QTest::newRow("vision alone") << QStringList{"--vision", "all"}
+    QTest::newRow("vision alone") << QStringList{u"--vision"_s, u"all"_s}
                                   << QStringLiteral(
                                          "error: --vision は --contrast と一緒にだけ使えます");
     QTest::newRow("vision bad alone")
-        << QStringList{"--vision", "bad"}
+        << QStringList{u"--vision"_s, u"bad"_s}
         << QStringLiteral("error: 見え方 \"bad\" は "
                           "protanopia、deuteranopia、tritanopia、achromatopsia、protanomaly:"
                           "程度、deuteranomaly:程度、tritanomaly:程度（程度は 0 より大きく 1 "
                           "まで）、all のどれでもありません");
-    QTest::newRow("format") << QStringList{"--pick", "--format", "rgb"}
+    QTest::newRow("format") << QStringList{u"--pick"_s, u"--format"_s, u"rgb"_s}
                             << QStringLiteral("pick format=rgb");
     QTest::newRow("format hsl inline")
-        << QStringList{"--pick", "--format=hsl"} << QStringLiteral("pick format=hsl");
-    QTest::newRow("format oklch") << QStringList{"--pick", "--format", "oklch"}
+        << QStringList{u"--pick"_s, u"--format=hsl"_s} << QStringLiteral("pick format=hsl");
+    QTest::newRow("format oklch") << QStringList{u"--pick"_s, u"--format"_s, u"oklch"_s}
                                   << QStringLiteral("pick format=oklch");
-    QTest::newRow("format hex") << QStringList{"--pick", "--format", "hex"}
+    QTest::newRow("format hex") << QStringList{u"--pick"_s, u"--format"_s, u"hex"_s}
                                 << QStringLiteral("pick");
-    QTest::newRow("format twice") << QStringList{"--pick", "--format", "rgb", "--format", "hsl"}
+    QTest::newRow("format twice") << QStringList{u"--pick"_s, u"--format"_s, u"rgb"_s,
+                                                 u"--format"_s, u"hsl"_s}
                                   << QStringLiteral("pick format=hsl");
     QTest::newRow("format upper case")
-        << QStringList{"--pick", "--format", "HEX"}
+        << QStringList{u"--pick"_s, u"--format"_s, u"HEX"_s}
         << QStringLiteral("error: 形式 \"HEX\" は hex、rgb、hsl、oklch のどれでもありません");
     QTest::newRow("format unknown")
-        << QStringList{"--pick", "--format", "cmyk"}
+        << QStringList{u"--pick"_s, u"--format"_s, u"cmyk"_s}
         << QStringLiteral("error: 形式 \"cmyk\" は hex、rgb、hsl、oklch のどれでもありません");
     QTest::newRow("format empty")
-        << QStringList{"--pick", "--format="}
+        << QStringList{u"--pick"_s, u"--format="_s}
         << QStringLiteral("error: 形式 \"\" は hex、rgb、hsl、oklch のどれでもありません");
-    QTest::newRow("format last") << QStringList{"--pick", "--format"}
+    QTest::newRow("format last") << QStringList{u"--pick"_s, u"--format"_s}
                                  << QStringLiteral("error: --format には値が必要です");
-    QTest::newRow("format alone") << QStringList{"--format", "rgb"}
+    QTest::newRow("format alone") << QStringList{u"--format"_s, u"rgb"_s}
                                   << QStringLiteral(
                                          "error: --format は --pick と一緒にだけ使えます");
     QTest::newRow("format with contrast")
-        << QStringList{"--contrast", "a", "b", "--format", "rgb"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--format"_s, u"rgb"_s}
         << QStringLiteral("error: --format は --pick と一緒にだけ使えます");
     QTest::newRow("format takes an option")
-        << QStringList{"--pick", "--format", "--copy"}
+        << QStringList{u"--pick"_s, u"--format"_s, u"--copy"_s}
         << QStringLiteral("error: 形式 \"--copy\" は hex、rgb、hsl、oklch のどれでもありません");
-    QTest::newRow("pick") << QStringList{"--pick"} << QStringLiteral("pick");
+    QTest::newRow("pick") << QStringList{u"--pick"_s} << QStringLiteral("pick");
     QTest::newRow("pick with a word")
-        << QStringList{"--pick", "red"} << QStringLiteral("error: 余分な引数 \"red\"");
-    QTest::newRow("pick twice") << QStringList{"--pick", "--pick"} << QStringLiteral("pick");
+        << QStringList{u"--pick"_s, u"red"_s} << QStringLiteral("error: 余分な引数 \"red\"");
+    QTest::newRow("pick twice") << QStringList{u"--pick"_s, u"--pick"_s} << QStringLiteral("pick");
     QTest::newRow("pick copy pair")
-        << QStringList{"--pick", "--copy", "--pair"} << QStringLiteral("pick copy pair");
-    QTest::newRow("pair alone") << QStringList{"--pair"}
+        << QStringList{u"--pick"_s, u"--copy"_s, u"--pair"_s} << QStringLiteral("pick copy pair");
+    QTest::newRow("pair alone") << QStringList{u"--pair"_s}
                                 << QStringLiteral("error: --pair は --pick と一緒にだけ使えます");
     QTest::newRow("contrast and pick")
-        << QStringList{"--contrast", "a", "b", "--pick"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--pick"_s}
         << QStringLiteral("error: --contrast と --pick は一緒に使えません");
     QTest::newRow("pick and contrast no colours")
-        << QStringList{"--pick", "--contrast"}
+        << QStringList{u"--pick"_s, u"--contrast"_s}
         << QStringLiteral("error: --contrast と --pick は一緒に使えません");
     QTest::newRow("contrast and pick with size")
-        << QStringList{"--contrast", "--pick", "--size", "3"}
+        << QStringList{u"--contrast"_s, u"--pick"_s, u"--size"_s, u"3"_s}
         << QStringLiteral("error: --contrast と --pick は一緒に使えません");
     QTest::newRow("format bad before size bad")
-        << QStringList{"--format", "cmyk", "--size", "x"}
+        << QStringList{u"--format"_s, u"cmyk"_s, u"--size"_s, u"x"_s}
         << QStringLiteral("error: 形式 \"cmyk\" は hex、rgb、hsl、oklch のどれでもありません");
     QTest::newRow("size bad before format bad")
-        << QStringList{"--size", "x", "--format", "cmyk"}
+        << QStringList{u"--size"_s, u"x"_s, u"--format"_s, u"cmyk"_s}
         << QStringLiteral("error: 文字の大きさ \"x\" はポイント数ではありません");
     QTest::newRow("unknown before size bad")
-        << QStringList{"--bogus", "--size", "x"}
+        << QStringList{u"--bogus"_s, u"--size"_s, u"x"_s}
         << QStringLiteral("error: 不明なオプション \"--bogus\"");
     QTest::newRow("size bad before unknown")
-        << QStringList{"--size", "x", "--bogus"}
+        << QStringList{u"--size"_s, u"x"_s, u"--bogus"_s}
         << QStringLiteral("error: 文字の大きさ \"x\" はポイント数ではありません");
     QTest::newRow("unknown before missing value")
-        << QStringList{"--bogus", "--size"}
+        << QStringList{u"--bogus"_s, u"--size"_s}
         << QStringLiteral("error: 不明なオプション \"--bogus\"");
     QTest::newRow("vision bad before unknown")
-        << QStringList{"--contrast", "a", "b", "--vision", "x", "-y"}
+        << QStringList{u"--contrast"_s, u"a"_s, u"b"_s, u"--vision"_s, u"x"_s, u"-y"_s}
         << QStringLiteral("error: 見え方 \"x\" は "
                           "protanopia、deuteranopia、tritanopia、achromatopsia、protanomaly:"
                           "程度、deuteranomaly:程度、tritanomaly:程度（程度は 0 より大きく 1 "
                           "まで）、all のどれでもありません");
     QTest::newRow("unknown before extra word")
-        << QStringList{"--pick", "red", "--bogus"}
+        << QStringList{u"--pick"_s, u"red"_s, u"--bogus"_s}
         << QStringLiteral("error: 不明なオプション \"--bogus\"");
-    QTest::newRow("qt platform") << QStringList{"-platform", "xcb", "--contrast", "a", "b"}
+    QTest::newRow("qt platform") << QStringList{u"-platform"_s, u"xcb"_s, u"--contrast"_s, u"a"_s,
+                                                u"b"_s}
                                  << QStringLiteral("contrast colours=[a|b]");
     QTest::newRow("qt platform two dashes")
-        << QStringList{"--platform", "offscreen", "--pick"} << QStringLiteral("pick");
+        << QStringList{u"--platform"_s, u"offscreen"_s, u"--pick"_s} << QStringLiteral("pick");
     QTest::newRow("qt platform inline")
-        << QStringList{"-platform=xcb", "--pick"} << QStringLiteral("pick");
+        << QStringList{u"-platform=xcb"_s, u"--pick"_s} << QStringLiteral("pick");
     QTest::newRow("qt platform two dashes inline")
-        << QStringList{"--platform=xcb"} << QStringLiteral("window");
+        << QStringList{u"--platform=xcb"_s} << QStringLiteral("window");
     QTest::newRow("qt platform takes an option")
-        << QStringList{"-platform", "--contrast"} << QStringLiteral("window");
+        << QStringList{u"-platform"_s, u"--contrast"_s} << QStringLiteral("window");
     QTest::newRow("qt platform last")
-        << QStringList{"--pick", "-platform"} << QStringLiteral("pick");
-    QTest::newRow("qt style") << QStringList{"-style", "fusion"} << QStringLiteral("window");
-    QTest::newRow("qt display") << QStringList{"-display", ":0", "--version"}
+        << QStringList{u"--pick"_s, u"-platform"_s} << QStringLiteral("pick");
+    QTest::newRow("qt style") << QStringList{u"-style"_s, u"fusion"_s} << QStringLiteral("window");
+    QTest::newRow("qt display") << QStringList{u"-display"_s, u":0"_s, u"--version"_s}
                                 << QStringLiteral("version");
-    QTest::newRow("qt geometry") << QStringList{"--contrast", "a", "-geometry", "10x10", "b"}
+    QTest::newRow("qt geometry") << QStringList{u"--contrast"_s, u"a"_s, u"-geometry"_s, u"10x10"_s,
+                                                u"b"_s}
                                  << QStringLiteral("contrast colours=[a|b]");
-    QTest::newRow("qt reverse") << QStringList{"-reverse", "--contrast", "a", "b"}
+    QTest::newRow("qt reverse") << QStringList{u"-reverse"_s, u"--contrast"_s, u"a"_s, u"b"_s}
                                 << QStringLiteral("contrast colours=[a|b]");
     QTest::newRow("qt reverse with a value")
-        << QStringList{"--reverse=1", "--pick"} << QStringLiteral("pick");
+        << QStringList{u"--reverse=1"_s, u"--pick"_s} << QStringLiteral("pick");
     QTest::newRow("qt widgetcount")
-        << QStringList{"-widgetcount", "red"} << QStringLiteral("error: 余分な引数 \"red\"");
+        << QStringList{u"-widgetcount"_s, u"red"_s} << QStringLiteral("error: 余分な引数 \"red\"");
     QTest::newRow("qt qmljsdebugger")
-        << QStringList{"-qmljsdebugger=port:1234", "--pick"} << QStringLiteral("pick");
-    QTest::newRow("qt qmljsdebugger takes nothing")
-        << QStringList{"-qmljsdebugger", "red"} << QStringLiteral("error: 余分な引数 \"red\"");
+        << QStringList{u"-qmljsdebugger=port:1234"_s, u"--pick"_s} << QStringLiteral("pick");
+    QTest::newRow("qt qmljsdebugger takes nothing") << QStringList{u"-qmljsdebugger"_s, u"red"_s}
+                                                    << QStringLiteral("error: 余分な引数 \"red\"");
     QTest::newRow("qt platformtheme")
-        << QStringList{"-platformtheme", "gtk3"} << QStringLiteral("window");
-    QTest::newRow("qt session") << QStringList{"-session", "x", "--help"} << QStringLiteral("help");
+        << QStringList{u"-platformtheme"_s, u"gtk3"_s} << QStringLiteral("window");
+    QTest::newRow("qt session") << QStringList{u"-session"_s, u"x"_s, u"--help"_s}
+                                << QStringLiteral("help");
     QTest::newRow("qt option upper case")
-        << QStringList{"-PLATFORM", "xcb"}
+        << QStringList{u"-PLATFORM"_s, u"xcb"_s}
         << QStringLiteral("error: 不明なオプション \"-PLATFORM\"");
-    QTest::newRow("hold clipboard")
-        << QStringList{"--hold-clipboard", "#FFFFFF"} << QStringLiteral("hold held=[#FFFFFF]");
+    QTest::newRow("hold clipboard") << QStringList{u"--hold-clipboard"_s, u"#FFFFFF"_s}
+                                    << QStringLiteral("hold held=[#FFFFFF]");
     QTest::newRow("hold clipboard empty")
-        << QStringList{"--hold-clipboard", ""} << QStringLiteral("hold held=[]");
+        << QStringList{u"--hold-clipboard"_s, u""_s} << QStringLiteral("hold held=[]");
     QTest::newRow("hold clipboard without text")
-        << QStringList{"--hold-clipboard"}
+        << QStringList{u"--hold-clipboard"_s}
         << QStringLiteral("error: 不明なオプション \"--hold-clipboard\"");
     QTest::newRow("hold clipboard with more")
-        << QStringList{"--hold-clipboard", "a", "b"}
+        << QStringList{u"--hold-clipboard"_s, u"a"_s, u"b"_s}
         << QStringLiteral("error: 不明なオプション \"--hold-clipboard\"");
     QTest::newRow("hold clipboard after a word")
-        << QStringList{"a", "--hold-clipboard"}
+        << QStringList{u"a"_s, u"--hold-clipboard"_s}
         << QStringLiteral("error: 不明なオプション \"--hold-clipboard\"");
     QTest::newRow("hold clipboard with a value")
-        << QStringList{"--hold-clipboard=x", "y"}
+        << QStringList{u"--hold-clipboard=x"_s, u"y"_s}
         << QStringLiteral("error: 不明なオプション \"--hold-clipboard=x\"");
     QTest::newRow("hold clipboard takes an option")
-        << QStringList{"--hold-clipboard", "--help"} << QStringLiteral("hold held=[--help]");
+        << QStringList{u"--hold-clipboard"_s, u"--help"_s} << QStringLiteral("hold held=[--help]");
 }
 
 void TestCommandLine::eachListOfArgumentsIsReadAsItAlwaysWas()

@@ -445,13 +445,15 @@ void ContrastCommandTest::helpAndUsageAreWordForWordAsWritten_data()
     // tests/cli/expected.
     QTest::addColumn<QString>("expected");
     QTest::newRow("help in Japanese")
-        << "ja_JP.UTF-8" << QStringList{"--help"} << 0 << "help.ja.txt";
+        << u"ja_JP.UTF-8"_s << QStringList{u"--help"_s} << 0 << u"help.ja.txt"_s;
     QTest::newRow("help in English")
-        << "en_US.UTF-8" << QStringList{"--help"} << 0 << "help.en.txt";
+        << u"en_US.UTF-8"_s << QStringList{u"--help"_s} << 0 << u"help.en.txt"_s;
     QTest::newRow("usage in Japanese")
-        << "ja_JP.UTF-8" << QStringList{"--pick", "--format", "cmyk"} << 2 << "badformat.ja.txt";
+        << u"ja_JP.UTF-8"_s << QStringList{u"--pick"_s, u"--format"_s, u"cmyk"_s} << 2
+        << u"badformat.ja.txt"_s;
     QTest::newRow("usage in English")
-        << "en_US.UTF-8" << QStringList{"--pick", "--format", "cmyk"} << 2 << "badformat.en.txt";
+        << u"en_US.UTF-8"_s << QStringList{u"--pick"_s, u"--format"_s, u"cmyk"_s} << 2
+        << u"badformat.en.txt"_s;
 }
 
 void ContrastCommandTest::helpAndUsageAreWordForWordAsWritten()
