@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -141,7 +142,8 @@ private:
     void takeRegion();
     void leave();
 
-    panel::Form1 *m_form1;
+    // Closed, and gone, where the run ended while the dropper was up.
+    QPointer<panel::Form1> m_form1;
     platform::ScreenShot m_screens;
     QList<FrozenScreen *> m_views;
     // The screen whose view fills Form3 itself.

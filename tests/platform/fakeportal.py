@@ -6,7 +6,10 @@
 #   own: Response 0 with URI on a request path of the portal's own choosing, not the one
 #   the handle token names; late: Response 0 with URI a second after the call, closed or
 #   not; slow: the same six seconds after the call, as after a permission dialog; denied:
-#   2, with the permission store holding GNOME's "no" for programs outside a sandbox.
+#   2, with the permission store holding GNOME's "no" for programs outside a sandbox;
+#   held: prints "asked PATH" when called and answers as done once a line comes on its
+#   input, as a portal whose answer the test holds back while it does what can arrive
+#   meanwhile.
 #   kwin-once:WxH: the portal as in done, and KWin's ScreenShot2, which refuses the first
 #   CaptureWorkspace as a program no desktop file names (KWin reads a new one a moment
 #   late) and answers every later one with a WxH desktop of #CC6633 through the pipe.
@@ -37,6 +40,7 @@ source, target, how = sys.argv[3:6] if len(sys.argv) > 5 else (None, None, None)
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 requests = []
+held = []
 
 
 def make_shot():
@@ -96,6 +100,9 @@ class Portal(dbus.service.Object):
             respond(path, sender, 0)
         elif mode in codes:
             respond(path, sender, codes[mode])
+        elif mode == "held":
+            held.append((path, sender))
+            print("asked", path, flush=True)
         elif mode in ("late", "slow"):
             def late():
                 respond(path, sender, 0)
@@ -162,5 +169,18 @@ name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
 Portal(bus, "/org/freedesktop/portal/desktop")
 store = dbus.service.BusName("org.freedesktop.impl.portal.PermissionStore", bus)
 PermissionStore(bus, "/org/freedesktop/impl/portal/PermissionStore")
+
+
+def release(stream, condition):
+    line = stream.readline()
+    for path, sender in held:
+        respond(path, sender, 0)
+        print("sent", path, flush=True)
+    held.clear()
+    return bool(line)
+
+
+if mode == "held":
+    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, release)
 print("ready", flush=True)
 GLib.MainLoop().run()
