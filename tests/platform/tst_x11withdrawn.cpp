@@ -1,7 +1,7 @@
 // The wait for a window manager to let a hidden window go, against a stand-in window
 // manager on a connection of its own, in a thread of its own, that changes the window's
 // WM_STATE while the wait runs on the test's thread.
-#include "platform/screen/x11screen.h"
+#include "screen/x11/x11screen.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/fakeportal.h"
-#include "platform/screen/portalscreenaccess.h"
+#include "screen/portal/portalscreenaccess.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 #include "support/workdirectory.h"
