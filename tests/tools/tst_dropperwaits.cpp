@@ -7,6 +7,7 @@
 #include "dropperfixture.h"
 #include "panel/form1.h"
 #include "platform/fakeportal.h"
+#include "screen/kwin/kwinscreenaccess.h"
 #include "screen/portal/portalscreenaccess.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +54,7 @@ enum class During
 {
     FrameWitness,
     PortalShot,
+    KWinShot,
 };
 
 // The shot's colour, which no pick should ever show where no overlay came.
@@ -149,6 +152,16 @@ void TestDropperWaits::whatArrivesMeanwhileIsSafe_data()
         << Meanwhile::RunEnds << witness << false << false << false << false;
     QTest::newRow("run ends, shot")
         << Meanwhile::RunEnds << portal << false << false << false << true;
+    // KWin's wait, as the portal's but for the input it holds back until it ends.
+    const auto kwin = During::KWinShot;
+    QTest::newRow("button again, kwin")
+        << Meanwhile::ButtonAgain << kwin << true << true << false << true;
+    QTest::newRow("menu again, kwin")
+        << Meanwhile::MenuAgain << kwin << true << true << false << true;
+    QTest::newRow("screen removed, kwin")
+        << Meanwhile::ScreenRemoved << kwin << false << true << false << true;
+    QTest::newRow("run ends, kwin")
+        << Meanwhile::RunEnds << kwin << false << false << false << true;
 }
 
 void TestDropperWaits::whatArrivesMeanwhileIsSafe()
@@ -177,8 +190,11 @@ void TestDropperWaits::whatArrivesMeanwhileIsSafe()
     const QString source = dir.filePath(QStringLiteral("source.png"));
     const QString target = dir.filePath(QStringLiteral("shot.png"));
     QVERIFY(picture.save(source, "png"));
-    FakePortal portal(QStringLiteral("held"), QUrl::fromLocalFile(target).toString(),
-                      {source, target, QStringLiteral("write")});
+    const bool kwin = during == During::KWinShot;
+    FakePortal portal(
+        kwin ? QStringLiteral("kwin-held:%1x%2").arg(desktop.width()).arg(desktop.height())
+             : QStringLiteral("held"),
+        QUrl::fromLocalFile(target).toString(), {source, target, QStringLiteral("write")});
     QVERIFY(portal.ready());
 
     // Made as the program makes it: deleted once unloaded.
@@ -192,7 +208,11 @@ void TestDropperWaits::whatArrivesMeanwhileIsSafe()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QString background = form.Text2->text();
     MessageRecorder messages;
-    platform::PortalScreenAccess access(nullptr);
+    const std::unique_ptr<platform::ScreenAccess> way =
+        kwin ? std::unique_ptr<platform::ScreenAccess>(std::make_unique<platform::KWinScreenAccess>(
+                   std::make_unique<platform::PortalScreenAccess>(nullptr)))
+             : std::make_unique<platform::PortalScreenAccess>(nullptr);
+    platform::ScreenAccess &access = *way;
     // The panel's load made the file; a save replaces it with a new one.
     const auto fileId = [&dir] {
         struct stat st;
@@ -256,7 +276,7 @@ void TestDropperWaits::whatArrivesMeanwhileIsSafe()
             if (!line.startsWith("asked "))
                 continue;
             asked = true;
-            if (during == During::PortalShot && !arrived)
+            if (during != During::FrameWitness && !arrived)
                 arrive();
             answerOnce();
         }
@@ -274,7 +294,10 @@ void TestDropperWaits::whatArrivesMeanwhileIsSafe()
     QVERIFY(arrived);
     QCOMPARE(asked, asks);
     // At most one request reached the portal: a second start never came.
-    QCOMPARE(said.filter(QStringLiteral("asked ")).size(), asks ? 1 : 0);
+    QCOMPARE(
+        std::count_if(said.cbegin(), said.cend(),
+                      [](const QString &line) { return line.startsWith(QLatin1String("asked ")); }),
+        asks ? 1 : 0);
 
     if (overlay) {
         QVERIFY(form3);
