@@ -55,7 +55,9 @@ public:
     // and a message box tells why (unless the user gave the wait up); where the desktop
     // has a picker of its own, a Form3 with no overlay then lets it take the pixel, from
     // the event loop, and reports it as picked() all the same. Null when nothing more
-    // comes. `access` is the session's way of reading the screen.
+    // comes: also while another dropper is being started or is up, and where the main
+    // window was closed while the screens were read. `access` is the session's way of
+    // reading the screen.
     static Form3 *Start(panel::Form1 &form1);
     static Form3 *Start(panel::Form1 &form1, platform::ScreenAccess &access);
     // The dropper with no main window, the same; why the screens cannot be frozen goes to
