@@ -4,12 +4,14 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -60,14 +62,36 @@ bool runQuietly(const std::vector<char *> &arguments)
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0)
         return false;
+    // Woken by the child's end itself: its pidfd turns readable then.
     int status = 0;
-    for (int waited = 0; waited < ReadyTimeoutMs; waited += 10) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0 && errno != EINTR)
-            return false;
-        usleep(10000);
+    // By its system call: Debian 12's C library declares pidfd_open without C linkage.
+    const int ended = int(syscall(SYS_pidfd_open, child, 0));
+    if (ended >= 0) {
+        pollfd watch{ended, POLLIN, 0};
+        int polled = 0;
+        const QDeadlineTimer deadline(ReadyTimeoutMs);
+        do
+            polled = poll(&watch, 1, int(deadline.remainingTime()));
+        while (polled < 0 && errno == EINTR);
+        close(ended);
+        if (polled > 0) {
+            pid_t done = 0;
+            do
+                done = waitpid(child, &status, 0);
+            while (done < 0 && errno == EINTR);
+            return done == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+    } else {
+        // A kernel without pidfds (before 5.3, or a sandbox that forbids them): asked
+        // every 10 ms.
+        for (int waited = 0; waited < ReadyTimeoutMs; waited += 10) {
+            const pid_t done = waitpid(child, &status, WNOHANG);
+            if (done == child)
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (done < 0 && errno != EINTR)
+                return false;
+            usleep(10000);
+        }
     }
     kill(child, SIGKILL);
     waitpid(child, &status, 0);

@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -57,7 +59,10 @@ std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (xcb_connection_t *c = x11 ? x11->connection() : nullptr)
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    const QList<QScreen *> screens = QGuiApplication::screens();
+    // Followed through the wait, which runs the event loop: a screen may come or go, or
+    // change its place, meanwhile.
+    const QList<QScreen *> before = QGuiApplication::screens();
+    const QList<QPointer<QScreen>> screens(before.cbegin(), before.cend());
     const DesktopLayout layout = screensLayout();
     // On Xwayland the image is put straight into memory the X server shares, so that the
     // server paints the overlay's frozen screens itself the moment it maps them, as on
@@ -77,6 +82,13 @@ std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
             return shared ? &shared->image : nullptr;
         });
     if (!desktop)
+        return std::nullopt;
+    // The shot is of a layout that is gone; its parts would be cut for screens that are no
+    // longer there, or no longer where they were.
+    const DesktopLayout now = screensLayout();
+    if (QGuiApplication::screens() != before ||
+        !std::all_of(screens.cbegin(), screens.cend(), [](const auto &s) { return !s.isNull(); }) ||
+        now.geometries != layout.geometries || now.ratios != layout.ratios)
         return std::nullopt;
     // Read some other way (Qt's reader): the server's copy does not hold it.
     if (shared && desktop->constBits() != shared->image.constBits())

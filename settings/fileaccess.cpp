@@ -1,18 +1,21 @@
 #include "settings/fileaccess.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <future>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace settings {
@@ -195,11 +198,10 @@ constexpr off_t MaxInPlaceBytes = 1024 * 1024;
 // saving at once take turns instead of cutting the file to each other's lengths. The
 // other's rewrite takes milliseconds; one that holds the lock for longer is stuck (a
 // stopped process, a hung network share), and the save fails with a message rather
-// than keep the user waiting. A file system that keeps no locks is rewritten unlocked,
-// as before: refusing every save there would be worse than the rare race.
+// than keep the user waiting. A file system that keeps no locks is rewritten unlocked:
+// refusing every save there would be worse than the rare race.
 std::optional<FileError> lockForRewrite(int fd)
 {
-    const QDeadlineTimer deadline(LockWaitMilliseconds);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return std::nullopt;
@@ -207,11 +209,35 @@ std::optional<FileError> lockForRewrite(int fd)
             continue;
         if (errno != EWOULDBLOCK)
             return std::nullopt;
-        if (deadline.hasExpired())
-            return FileError{FileError::Kind::Locked, EWOULDBLOCK};
-        const struct timespec pause = {0, 10 * 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
+        break;
     }
+    // Another save holds the file. A thread of its own waits in the kernel for the lock,
+    // on a copy of the descriptor: the lock belongs to the open file, which both share, so
+    // what the thread takes this save holds. This save waits for the thread's word, up to
+    // the bound; a thread still waiting then takes the lock only to let it go with its
+    // copy, once the file's own descriptor is closed.
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return systemError(errno);
+    auto word = std::make_shared<std::promise<int>>();
+    std::future<int> taken = word->get_future();
+    std::thread([copy, word] {
+        int error = 0;
+        while (::flock(copy, LOCK_EX) != 0) {
+            error = errno;
+            if (error != EINTR)
+                break;
+            error = 0;
+        }
+        ::close(copy);
+        word->set_value(error);
+    }).detach();
+    if (taken.wait_for(std::chrono::milliseconds(LockWaitMilliseconds)) !=
+        std::future_status::ready)
+        return FileError{FileError::Kind::Locked, EWOULDBLOCK};
+    (void)taken.get();
+    // Locked, or a lock the file system turned down after all: rewritten either way.
+    return std::nullopt;
 }
 
 // Rewrites the file at target in place, for a directory that takes no new file. The

@@ -47,6 +47,43 @@ QString codeOf(contrast::Srgb8 colour)
         bbggrrOf(platform::rgbToColourValue(colour.red, colour.green, colour.blue)));
 }
 
+// Starting the dropper waits for the window system and the desktop, and the event loop
+// runs meanwhile: another request (the button clicked again, its menu) is not taken
+// while one is being started or is up, so that no second overlay comes.
+bool starting = false;
+QPointer<Form3> current;
+
+class Starting
+{
+public:
+    Starting() { starting = true; }
+    ~Starting() { starting = false; }
+    Starting(const Starting &) = delete;
+    Starting &operator=(const Starting &) = delete;
+};
+
+bool dropperBusy()
+{
+    return starting || (current && current->isLoaded());
+}
+
+// The main window, followed through the waits: where it was closed meanwhile (the run
+// ending), nothing more comes.
+class MainWindow
+{
+public:
+    explicit MainWindow(panel::Form1 *form1)
+        : m_form1(form1), m_wasLoaded(form1 && form1->isLoaded())
+    {
+    }
+    bool gone() const { return !m_form1 || (m_wasLoaded && !m_form1->isLoaded()); }
+    panel::Form1 *get() const { return m_form1; }
+
+private:
+    QPointer<panel::Form1> m_form1;
+    bool m_wasLoaded;
+};
+
 } // namespace
 
 Form3::Form3(panel::Form1 *form1, platform::ScreenShot screens)
@@ -175,19 +212,30 @@ Form3 *Form3::Start(panel::Form1 &form1)
 
 Form3 *Form3::Start(panel::Form1 &form1, platform::ScreenAccess &access)
 {
+    if (dropperBusy())
+        return nullptr;
+    const Starting guard;
+    const MainWindow main(&form1);
     // The main window goes first, so that the frozen screens show what lies under it:
     // the capture waits until the window manager has taken its frame away and a
     // compositor has repainted where it was. The overlay is not mapped yet, and so is
     // not in the image either.
     access.hideFromScreen(&form1, [&form1] { form1.Hide(); });
+    if (main.gone())
+        return nullptr;
     if (Form3 *form3 = open(&form1, access))
-        return form3;
+        return current = form3;
+    if (main.gone())
+        return nullptr;
     form1.Show();
     // Drawn in its place before a message box goes over it: GNOME places a window shown
     // under a box that is already there out of the box's way.
     platform::waitForFirstFrame(&form1);
-    return withoutScreens(&form1, access,
-                          [&form1](const QString &message) { platform::MsgBox(message, &form1); });
+    if (main.gone())
+        return nullptr;
+    return current = withoutScreens(&form1, access, [main](const QString &message) {
+               platform::MsgBox(message, main.get());
+           });
 }
 
 Form3 *Form3::StartAlone(const Tell &tell)
@@ -197,9 +245,12 @@ Form3 *Form3::StartAlone(const Tell &tell)
 
 Form3 *Form3::StartAlone(platform::ScreenAccess &access, const Tell &tell)
 {
+    if (dropperBusy())
+        return nullptr;
+    const Starting guard;
     if (Form3 *form3 = open(nullptr, access))
-        return form3;
-    return withoutScreens(nullptr, access, tell);
+        return current = form3;
+    return current = withoutScreens(nullptr, access, tell);
 }
 
 Form3 *Form3::withoutScreens(panel::Form1 *form1, platform::ScreenAccess &access, const Tell &tell)
@@ -247,9 +298,10 @@ Form3 *Form3::open(panel::Form1 *form1, platform::ScreenAccess &access)
     // Where another program takes the shot (the desktop portal), the overlay and its
     // windows are made while it does: once the shot is there, they only take its images.
     std::unique_ptr<Form3> prepared;
+    const MainWindow main(form1);
     std::optional<platform::ScreenShot> screens =
         access.frozenScreens([&] { prepared.reset(prepare(form1)); });
-    if (!screens)
+    if (!screens || (form1 && main.gone()))
         return nullptr;
     Form3 *form3 = prepared && prepared->takeScreens(*screens) ? prepared.release() : nullptr;
     prepared.reset();

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -54,7 +55,9 @@ public:
     // and a message box tells why (unless the user gave the wait up); where the desktop
     // has a picker of its own, a Form3 with no overlay then lets it take the pixel, from
     // the event loop, and reports it as picked() all the same. Null when nothing more
-    // comes. `access` is the session's way of reading the screen.
+    // comes: also while another dropper is being started or is up, and where the main
+    // window was closed while the screens were read. `access` is the session's way of
+    // reading the screen.
     static Form3 *Start(panel::Form1 &form1);
     static Form3 *Start(panel::Form1 &form1, platform::ScreenAccess &access);
     // The dropper with no main window, the same; why the screens cannot be frozen goes to
@@ -141,7 +144,8 @@ private:
     void takeRegion();
     void leave();
 
-    panel::Form1 *m_form1;
+    // Closed, and gone, where the run ended while the dropper was up.
+    QPointer<panel::Form1> m_form1;
     platform::ScreenShot m_screens;
     QList<FrozenScreen *> m_views;
     // The screen whose view fills Form3 itself.

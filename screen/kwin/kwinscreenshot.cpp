@@ -304,16 +304,24 @@ KWinShot kwinDesktopShot(const DesktopLayout &layout, std::chrono::milliseconds 
         return shot;
 
     QEventLoop loop;
+    // Each time something the wait waits for happens, the loop is left to look again; a
+    // loop left with none of them happened was ended from outside (the program's event
+    // loops told to end, as at the session's end), and the wait is given up.
+    int woken = 0;
+    const auto wake = [&loop, &woken] {
+        ++woken;
+        loop.quit();
+    };
     bool timedOut = false;
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
-        loop.quit();
+        wake();
     });
-    // The reader quits the loop from its thread through the loop's own event queue.
-    PipeReader reader(ends[0], bytesBeforeReply(layout), [&loop] {
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // The reader wakes the loop from its thread through the loop's own event queue.
+    PipeReader reader(ends[0], bytesBeforeReply(layout), [&loop, &wake] {
+        QMetaObject::invokeMethod(&loop, wake, Qt::QueuedConnection);
     });
 
     std::unique_ptr<QDBusPendingCallWatcher> watcher;
@@ -348,14 +356,18 @@ KWinShot kwinDesktopShot(const DesktopLayout &layout, std::chrono::milliseconds 
             if (raw)
                 reader.expect(raw->byteCount());
         }
-        loop.quit();
+        wake();
     });
     deadline.start(timeout);
     if (whileWaiting)
         whileWaiting();
     const auto settled = [&] { return timedOut || (replied && (!raw || reader.finished())); };
-    while (!settled())
+    while (!settled()) {
+        const int before = woken;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (woken == before)
+            return shot;
+    }
 
     if (!raw || !reader.finished())
         return shot;

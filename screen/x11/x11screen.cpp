@@ -4,10 +4,11 @@
 
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
+#include <poll.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
@@ -250,6 +251,48 @@ bool warpPointer(QPoint position)
     return true;
 }
 
+namespace {
+
+// The window's WM_STATE, as the window manager set it: Normal and Iconic hold the window,
+// anything else (Withdrawn, the property gone) lets it go. Nothing where the window is
+// gone.
+std::optional<bool> heldByWindowManager(xcb_connection_t *c, xcb_window_t window,
+                                        xcb_atom_t wmState)
+{
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, wmState, 0, 1), nullptr));
+    if (!reply)
+        return std::nullopt;
+    std::uint32_t state = 0; // Withdrawn, also where the property is gone
+    if (reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4)
+        std::memcpy(&state, xcb_get_property_value(reply.get()), 4);
+    constexpr std::uint32_t Normal = 1, Iconic = 3;
+    return state == Normal || state == Iconic;
+}
+
+struct ConnectionCloser
+{
+    void operator()(xcb_connection_t *c) const { xcb_disconnect(c); }
+};
+using OwnConnection = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
+
+// A connection of this wait's own to the server Qt shows its windows on, whose events
+// nobody but the wait reads (Qt's connection's are read on Qt's own thread). Nothing
+// where it cannot be had or leads to another server.
+OwnConnection ownConnection(xcb_connection_t *qt)
+{
+    OwnConnection c(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(c.get()))
+        return nullptr;
+    const xcb_screen_t *ours = defaultScreen(c.get());
+    const xcb_screen_t *theirs = defaultScreen(qt);
+    if (!ours || !theirs || ours->root != theirs->root)
+        return nullptr;
+    return c;
+}
+
+} // namespace
+
 bool waitUntilWithdrawn(std::uintptr_t window, std::chrono::milliseconds bound)
 {
     xcb_connection_t *c = connection();
@@ -265,21 +308,45 @@ bool waitUntilWithdrawn(std::uintptr_t window, std::chrono::milliseconds bound)
     if (wmState == XCB_NONE)
         return true;
     const auto deadline = std::chrono::steady_clock::now() + bound;
+    const auto id = xcb_window_t(window);
+    // Asked on Qt's connection, so after the unmap that went before; once answered, the
+    // server has handled the unmap, also for requests on other connections.
+    const std::optional<bool> held = heldByWindowManager(c, id, wmState);
+    if (held != true)
+        return true; // let go, or the window itself is gone
+    // The window manager lets go by changing the property: the wait is woken by the
+    // server's notice of that change, on a connection that asked for the window's property
+    // notices before it looked at the property again.
+    const OwnConnection own = ownConnection(c);
+    if (!own)
+        return false;
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(own.get(), id, XCB_CW_EVENT_MASK, &mask);
     for (;;) {
-        // Asked on Qt's connection, so after the unmap that went before.
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, xcb_window_t(window), wmState, wmState, 0, 1), nullptr));
-        if (!reply)
-            return true;         // the window itself is gone
-        std::uint32_t state = 0; // Withdrawn, also where the property is gone
-        if (reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4)
-            std::memcpy(&state, xcb_get_property_value(reply.get()), 4);
-        constexpr std::uint32_t Normal = 1, Iconic = 3;
-        if (state != Normal && state != Iconic)
+        if (heldByWindowManager(own.get(), id, wmState) != true)
             return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Wakes at the first event the server sends, read or not yet read.
+        bool woken = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(own.get())) {
+            std::free(event);
+            woken = true;
+        }
+        while (!woken) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return heldByWindowManager(own.get(), id, wmState) != true;
+            pollfd readable{xcb_get_file_descriptor(own.get()), POLLIN, 0};
+            const int ready = ::poll(&readable, 1, int(left.count()) + 1);
+            if (ready < 0 && errno != EINTR)
+                return false;
+            while (xcb_generic_event_t *event = xcb_poll_for_event(own.get())) {
+                std::free(event);
+                woken = true;
+            }
+            if (xcb_connection_has_error(own.get()))
+                return false;
+        }
     }
 }
 

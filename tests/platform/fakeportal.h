@@ -52,6 +52,10 @@ public:
         m_process.waitForFinished();
     }
     bool ready() const { return m_ready; }
+    // In the held mode: the answer to every request asked so far goes out.
+    void answer() { m_process.write("\n"); }
+    // Its output as it comes, for a test that acts on each line.
+    QProcess &process() { return m_process; }
     // What it printed since it was ready.
     QByteArray output()
     {

@@ -6,7 +6,11 @@
 #   own: Response 0 with URI on a request path of the portal's own choosing, not the one
 #   the handle token names; late: Response 0 with URI a second after the call, closed or
 #   not; slow: the same six seconds after the call, as after a permission dialog; denied:
-#   2, with the permission store holding GNOME's "no" for programs outside a sandbox.
+#   2, with the permission store holding GNOME's "no" for programs outside a sandbox;
+#   held: prints "asked PATH" when called and answers as done once a line comes on its
+#   input, as a portal whose answer the test holds back while it does what can arrive
+#   meanwhile. kwin-held:WxH: KWin's ScreenShot2 as in kwin-once, without the refusal,
+#   that prints "asked kwin" and answers once a line comes on its input.
 #   kwin-once:WxH: the portal as in done, and KWin's ScreenShot2, which refuses the first
 #   CaptureWorkspace as a program no desktop file names (KWin reads a new one a moment
 #   late) and answers every later one with a WxH desktop of #CC6633 through the pipe.
@@ -37,6 +41,7 @@ source, target, how = sys.argv[3:6] if len(sys.argv) > 5 else (None, None, None)
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 requests = []
+held = []
 
 
 def make_shot():
@@ -96,6 +101,12 @@ class Portal(dbus.service.Object):
             respond(path, sender, 0)
         elif mode in codes:
             respond(path, sender, codes[mode])
+        elif mode == "held":
+            def answer():
+                respond(path, sender, 0)
+                print("sent", path, flush=True)
+            held.append(answer)
+            print("asked", path, flush=True)
         elif mode in ("late", "slow"):
             def late():
                 respond(path, sender, 0)
@@ -134,13 +145,14 @@ class KWinScreenShot(dbus.service.Object):
     calls = 0
 
     @dbus.service.method("org.kde.KWin.ScreenShot2", in_signature="a{sv}h",
-                         out_signature="a{sv}")
-    def CaptureWorkspace(self, options, pipe):
+                         out_signature="a{sv}", async_callbacks=("reply", "error"))
+    def CaptureWorkspace(self, options, pipe, reply, error):
         KWinScreenShot.calls += 1
         print("kwin asked", KWinScreenShot.calls, flush=True)
-        if KWinScreenShot.calls == 1:
-            raise dbus.exceptions.DBusException(
-                "not authorized", name="org.kde.KWin.ScreenShot2.Error.NoAuthorized")
+        if mode.startswith("kwin-once") and KWinScreenShot.calls == 1:
+            error(dbus.exceptions.DBusException(
+                "not authorized", name="org.kde.KWin.ScreenShot2.Error.NoAuthorized"))
+            return
         width, height = (int(n) for n in mode.split(":")[1].split("x"))
         fd = pipe.take()
 
@@ -148,19 +160,38 @@ class KWinScreenShot(dbus.service.Object):
             # Format_RGB32 in memory: blue, green, red, and an opaque alpha.
             with os.fdopen(fd, "wb") as out:
                 out.write(bytes((0x33, 0x66, 0xCC, 0xFF)) * (width * height))
-        threading.Thread(target=write).start()
-        return dbus.Dictionary({"type": "raw", "format": dbus.UInt32(4),
-                                "width": dbus.UInt32(width), "height": dbus.UInt32(height),
-                                "stride": dbus.UInt32(width * 4), "scale": 1.0},
-                               signature="sv")
+
+        def answer():
+            threading.Thread(target=write).start()
+            reply(dbus.Dictionary({"type": "raw", "format": dbus.UInt32(4),
+                                   "width": dbus.UInt32(width), "height": dbus.UInt32(height),
+                                   "stride": dbus.UInt32(width * 4), "scale": 1.0},
+                                  signature="sv"))
+        if mode.startswith("kwin-held"):
+            held.append(answer)
+            print("asked kwin", flush=True)
+        else:
+            answer()
 
 
-if mode.startswith("kwin-once"):
+if mode.startswith(("kwin-once", "kwin-held")):
     kwin = dbus.service.BusName("org.kde.KWin", bus)
     KWinScreenShot(bus, "/org/kde/KWin/ScreenShot2")
 name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
 Portal(bus, "/org/freedesktop/portal/desktop")
 store = dbus.service.BusName("org.freedesktop.impl.portal.PermissionStore", bus)
 PermissionStore(bus, "/org/freedesktop/impl/portal/PermissionStore")
+
+
+def release(stream, condition):
+    line = stream.readline()
+    for answer in held:
+        answer()
+    held.clear()
+    return bool(line)
+
+
+if mode == "held" or mode.startswith("kwin-held"):
+    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, release)
 print("ready", flush=True)
 GLib.MainLoop().run()

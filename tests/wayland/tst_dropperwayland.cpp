@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -200,6 +201,7 @@ private Q_SLOTS:
     void arrowKeysAndEnterPick();
     void escapeLeavesEverythingAsItWas();
     void aDragTakesBothColoursInOneStep();
+    void aSecondStartWhileTheFirstWaitsBringsNoSecondOverlay();
     // Run on a gradient desktop, with a pointer the test makes.
     void nothingIsPickedBeforeTheCompositorTellsWhereThePointerIs();
     void enterWithoutMovingPicksThePixelUnderThePointer();
@@ -357,6 +359,33 @@ void TestDropperWayland::aDragTakesBothColoursInOneStep()
     QCOMPARE(form->Text2->Text(), QStringLiteral("FFFFFF"));
     QCOMPARE(form->Text4->Text(), QStringLiteral("000000"));
     QVERIFY(!form->ContrastLine1->isEstimate());
+}
+
+void TestDropperWayland::aSecondStartWhileTheFirstWaitsBringsNoSecondOverlay()
+{
+    // Handled by the first of the start's waits that runs the event loop (the frame after
+    // the hide, or the portal's answer): the button clicked again and its menu's entry
+    // chosen while the real portal shoots.
+    bool again = false;
+    QTimer::singleShot(0, form.get(), [this, &again] {
+        QTest::mouseClick(form->Command6, Qt::LeftButton);
+        form->TextDropperAction->trigger();
+        again = true;
+    });
+    Form3 *form3 = startDropper(*form);
+    QVERIFY(again);
+    QVERIFY(form3);
+    int overlays = 0;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *other = qobject_cast<Form3 *>(w); other && other->isLoaded())
+            ++overlays;
+    }
+    QCOMPARE(overlays, 1);
+    // The one overlay picks as any.
+    QVERIFY(pressAt(form3, QPoint(300, 200)));
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(!openDropper());
+    QCOMPARE(form->Text2->Text(), QStringLiteral("3366CC"));
 }
 
 void TestDropperWayland::nothingIsPickedBeforeTheCompositorTellsWhereThePointerIs()
