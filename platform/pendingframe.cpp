@@ -85,14 +85,23 @@ void waitForPendingFrame(QWindow *window, std::chrono::milliseconds bound)
         return;
     UpdateCatcher catcher;
     window->installEventFilter(&catcher);
-    window->requestUpdate();
     QElapsedTimer waited;
     waited.start();
-    for (;;) {
-        QCoreApplication::sendPostedEvents(platformWindow, QEvent::MetaCall);
-        if (catcher.seen || waited.elapsed() >= bound.count())
+    // Twice: the event thread posts the first delivery while it still holds the window's
+    // frame lock, and goes on to wake the window's waiters; the platform takes that lock as
+    // the second update is asked for, so once that one is delivered, the event thread is
+    // done with the window.
+    for (int asked = 0; asked < 2; ++asked) {
+        catcher.seen = false;
+        window->requestUpdate();
+        for (;;) {
+            QCoreApplication::sendPostedEvents(platformWindow, QEvent::MetaCall);
+            if (catcher.seen || waited.elapsed() >= bound.count())
+                break;
+            QThread::usleep(200);
+        }
+        if (!catcher.seen)
             break;
-        QThread::usleep(200);
     }
     window->removeEventFilter(&catcher);
 }
