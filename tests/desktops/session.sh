@@ -269,15 +269,33 @@ stop() {
 }
 
 # --- starting -----------------------------------------------------------------------------
-wait_for() {  # SECONDS WHAT CMD...: retries CMD every 0.2 s for that long
-  local t=$1 what=$2 deadline
+# How many times longer than on an idle machine the session may take to come up: the load
+# per processor, rounded up, at least 1. A compositor, a shell and a portal that all render
+# in software get as much of the machine as the load leaves them.
+slowness() {
+  awk -v cpus="$(nproc)" '{ f = $1 / cpus; f = f > int(f) ? int(f) + 1 : f; print f < 1 ? 1 : f }' /proc/loadavg
+}
+
+# What each step of the start took, for the line that says the session is ready.
+steps=
+now_ms() { date +%s%3N; }
+
+# wait_for SECONDS WHAT CMD...: retries CMD every 0.2 s until it succeeds, for SECONDS on an
+# idle machine and that many times longer as the load says when the wait starts.
+wait_for() {
+  local t=$1 what=$2 began deadline
   shift 2
-  deadline=$(($(date +%s) + t))
-  while [ "$(date +%s)" -lt "$deadline" ]; do
-    "$@" >/dev/null 2>&1 && return 0
+  t=$((t * $(slowness)))
+  began=$(now_ms)
+  deadline=$((began + t * 1000))
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    if "$@" >/dev/null 2>&1; then
+      steps="$steps${steps:+, }$what $(awk -v ms=$(($(now_ms) - began)) 'BEGIN { printf "%.1f", ms / 1000 }') s"
+      return 0
+    fi
     sleep 0.2
   done
-  echo "session.sh: no $what after $t s; the session's log:" >&2
+  echo "session.sh: no $what after $t s (load $(cut -d' ' -f1 /proc/loadavg)); the session's log:" >&2
   tail -n 40 "$B/session.log" >&2
   stop
   exit 1
@@ -412,7 +430,7 @@ start() {
   else
     wait_for 30 "portal screenshot" portal_shot_ok
   fi
-  echo "session.sh: $desk ready on :$n in $(($(date +%s) - started)) s" >&2
+  echo "session.sh: $desk ready on :$n in $(($(date +%s) - started)) s ($steps; load $(cut -d' ' -f1 /proc/loadavg))" >&2
 }
 
 # GNOME's wallpaper: the same picture KDE's desktop window paints (see src/deskwin.c).
@@ -451,14 +469,7 @@ case $cmd in
     # The status is CMD's: nothing here may change it on the way out.
     trap 'stop || true; rm -rf "$B" 2>/dev/null || { sleep 1; rm -rf "$B"; } || true' EXIT
     trap 'exit 1' INT TERM HUP
-    # A session that does not come up in time (a compositor starved on a loaded machine)
-    # is started once more, afresh: the desktop is not what is under test.
-    if ! (start ${options[@]+"${options[@]}"} --watch $$); then
-      rm -rf "$B"
-      mkdir -m 700 "$B"
-      echo "session.sh: starting the session again" >&2
-      (start ${options[@]+"${options[@]}"} --watch $$) || exit 1
-    fi
+    (start ${options[@]+"${options[@]}"} --watch $$) || exit 1
     status=0
     run "$@" || status=$?
     [ $status = 0 ] || { echo "--- session log" >&2; tail -n 40 "$B/session.log" >&2; }
