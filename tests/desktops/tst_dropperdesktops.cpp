@@ -69,6 +69,14 @@ QImage independentShot()
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
+// Whether the compositor shows the dropper's loupe anywhere, in an independent screenshot.
+bool loupeOnScreen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    return desk({QStringLiteral("shot"), path}) && desk({QStringLiteral("loupe"), path});
+}
+
 // Where `part` lies in `image`, if in exactly one place.
 std::optional<QPoint> findIn(const QImage &image, const QImage &part)
 {
@@ -331,9 +339,16 @@ void TestDropperDesktops::aPickWithoutMovingTakesTheDesktopNeverTheMainWindow()
                                              .arg(differ)
                                              .arg(first.x())
                                              .arg(first.y())));
-        // Pressed where the pointer is: on the spot where スポイト was.
+        // Pressed where the pointer is, on the spot where スポイト was, once the compositor
+        // shows the overlay there: until then a press goes to what it showed before.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            loupeOnScreen(),
+            qPrintable(QStringLiteral("round %1: the compositor shows no loupe").arg(round)),
+            20000);
         QVERIFY(desk({QStringLiteral("input"), QStringLiteral("press")}));
-        QTRY_VERIFY_WITH_TIMEOUT(!openDropper() && form->isVisible(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !openDropper() && form->isVisible(),
+            qPrintable(QStringLiteral("round %1: the press picked nothing").arg(round)), 20000);
         QCOMPARE(form->Text2->text(), QStringLiteral("3366CC"));
     }
 }
