@@ -10,6 +10,9 @@
 #include <QWidget>
 #include <qpa/qplatformwindow.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -142,6 +145,14 @@ void waitForPendingFramesBeforeDestruction()
     guard = new DestructionGuard;
     guard->setParent(qApp);
     qApp->installEventFilter(guard);
+}
+
+int endRun(int status)
+{
+    if (!onQtWayland())
+        return status;
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 } // namespace platform
