@@ -165,7 +165,14 @@ runner() {
   bye() {  # the compositor first, so that its clients see it go; the buses last
     trap '' TERM INT HUP
     set +e
-    [ -z "$comp" ] || { kill "$comp"; wait "$comp"; } 2>/dev/null
+    # gnome-shell can hang as it quits (closing its sound theme): it has five seconds.
+    if [ -n "$comp" ]; then
+      kill "$comp" 2>/dev/null
+      local i
+      for i in $(seq 50); do kill -0 "$comp" 2>/dev/null || break; sleep 0.1; done
+      kill -KILL "$comp" 2>/dev/null
+      wait "$comp" 2>/dev/null
+    fi
     # shellcheck disable=SC2086 # a list of ids
     kill $others 2>/dev/null
     wait
@@ -227,15 +234,15 @@ runner() {
 # The session's processes: those of its process session, and every process of the user
 # whose environment names the session's runtime directory (so also those started by run).
 members() {
-  local sid=${1:-0} uid pid s u st
+  local sid=${1:-0} uid named
   uid=$(id -u "$user")
-  ps -e -o pid=,sid=,uid=,stat= | while read -r pid s u st; do
-    [ "$u" = "$uid" ] && [ "${st#Z}" = "$st" ] || continue  # zombies wait for init to reap them
-    if [ "$s" = "$sid" ] ||
-       { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$B/run"; then
-      echo "$pid"
-    fi
-  done
+  # One pass over every environment: the user runs other sessions' programs too, and a
+  # process at a time would cost seconds on a busy machine.
+  named=$(grep -lzxF "XDG_RUNTIME_DIR=$B/run" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 | tr '\n' ' ') || true
+  # Zombies wait for init to reap them.
+  # shellcheck disable=SC2016 # awk's own fields
+  ps -e -o pid=,sid=,uid=,stat= | awk -v sid="$sid" -v uid="$uid" -v named=" $named" '
+    $3 == uid && $4 !~ /^Z/ && ($2 == sid || index(named, " " $1 " ")) { print $1 }'
 }
 
 stop() {
@@ -243,9 +250,8 @@ stop() {
   uid=$(id -u "$user")
   sid=$(cat "$B/session.pid" "$B/run/session.pid" 2>/dev/null | head -1 || true)
   [ -z "$sid" ] || kill -TERM "$sid" 2>/dev/null || true
-  for i in $(seq 50); do
-    left=$(members "$sid")
-    [ -n "$left" ] || break
+  local deadline=$(($(date +%s) + 5))
+  while left=$(members "$sid") && [ -n "$left" ] && [ "$(date +%s)" -lt "$deadline" ]; do
     sleep 0.1
   done
   if [ -n "$left" ]; then
