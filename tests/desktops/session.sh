@@ -261,6 +261,9 @@ stop() {
     left=$(members "$sid")
     # shellcheck disable=SC2086
     [ -z "$left" ] || kill -KILL $left 2>/dev/null || true
+    # The display numbers go back only once nothing of the session can still hold them.
+    deadline=$(($(date +%s) + 5))
+    while [ -n "$(members "$sid")" ] && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.1; done
   fi
   # KWin leaves the X sockets it was handed, mutter its locks if it was killed.
   for n in $(cat "$B/displays" 2>/dev/null); do
