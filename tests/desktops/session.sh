@@ -31,7 +31,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 user=${PIGMORA_SESSION_USER:-pigmora-session}
 width=1280 height=1024 background=3366CC
 # Passed on from the caller to the programs run in the session.
-passed="QT_QPA_PLATFORM QT_SCALE_FACTOR QT_LOGGING_RULES ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS PIGMORA_DESKTOP_SHOTS"
+passed="QT_QPA_PLATFORM QT_SCALE_FACTOR QT_LOGGING_RULES QTEST_FUNCTION_TIMEOUT ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS PIGMORA_DESKTOP_SHOTS"
 # mutter and KWin would take the first free X display from :0; these sessions use only
 # :230 to :249, out of the way of every other X server the tests start.
 first_display=230 last_display=249
