@@ -414,8 +414,12 @@ start() {
     </dev/null >"$B/session.log" 2>&1 9>&- &
   wait_for 10 "session leader" test -s "$B/run/session.pid"
   cp "$B/run/session.pid" "$B/session.pid"
-  # From now on the numbers are the session's for as long as it lives.
-  for a in $(cat "$B/displays"); do cp "$B/session.pid" "$claims/$a"; done
+  # From now on the numbers are the session's for as long as it lives. Each claim is
+  # replaced whole: another session clearing stale claims would take an emptied one for
+  # a dead session's.
+  for a in $(cat "$B/displays"); do
+    cp "$B/session.pid" "$claims/.$a.$$" && mv -f "$claims/.$a.$$" "$claims/$a"
+  done
 
   wait_for 30 compositor test -S "$B/run/pigmora-desk-$n" -a -S "/tmp/.X11-unix/X$n"
   if [ "$desk" = gnome ]; then
