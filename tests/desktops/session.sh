@@ -93,7 +93,12 @@ clear_stale() {
   for n in $(seq $first_display $last_display); do
     if [ -e "$claims/$n" ]; then
       pid=$(cat "$claims/$n" 2>/dev/null || true)
-      [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || rm -f "$claims/$n"
+      # An empty claim is one being written (by a session that does not replace it whole):
+      # stale only once it has stayed empty for a while.
+      if { [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; } ||
+         { [ -z "$pid" ] && [ -n "$(find "$claims/$n" -mmin +1 2>/dev/null)" ]; }; then
+        rm -f "$claims/$n"
+      fi
     fi
     if [ -e "/tmp/.X$n-lock" ] && [ "$(stat -c %u "/tmp/.X$n-lock")" = "$uid" ]; then
       pid=$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null || true)
