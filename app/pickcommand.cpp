@@ -6,6 +6,7 @@
 #include "css/cssformat.h"
 #include "css/hexcode.h"
 #include "platform/heldclipboard.h"
+#include "platform/pendingframe.h"
 #include "process/interfacelanguage.h"
 #include "process/platformchoice.h"
 #include "tools/form3.h"
@@ -134,7 +135,7 @@ int runPick(int &argc, char **argv, const Command &command)
         told = true;
     });
     if (!form3)
-        return told ? 2 : 1;
+        return platform::endRun(told ? 2 : 1);
     std::optional<QString> picked;
     std::optional<PickedPair> pair;
     QObject::connect(form3, &tools::Form3::picked, &app,
@@ -154,7 +155,7 @@ int runPick(int &argc, char **argv, const Command &command)
     if (command.pair && !pair && picked)
         pair = {*picked, *picked, tools::RegionDoubt::NoTextCore};
     if (!picked && !pair)
-        return told ? 2 : 1;
+        return platform::endRun(told ? 2 : 1);
 
     QString text;
     if (command.pair) {
@@ -171,13 +172,13 @@ int runPick(int &argc, char **argv, const Command &command)
     Output out(stdout);
     if (!out.write(text + QLatin1Char('\n'))) {
         complain(outputFailure(out.error()));
-        return 2;
+        return platform::endRun(2);
     }
     if (command.copy && !platform::holdOnClipboard(text, HoldClipboardOption)) {
         complain(QCoreApplication::translate("cli::CommandLine", "色をクリップボードに置けません"));
-        return 2;
+        return platform::endRun(2);
     }
-    return 0;
+    return platform::endRun(0);
 }
 
 int runHoldClipboard(int &argc, char **argv, const Command &command)

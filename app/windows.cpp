@@ -7,6 +7,7 @@
 #include "panel/form1.h"
 #include "platform/fontconfigload.h"
 #include "platform/form.h"
+#include "platform/pendingframe.h"
 #include "process/platformchoice.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ int runMainWindow(int &argc, char **argv)
     form1->setAttribute(Qt::WA_DeleteOnClose);
     form1->Load();
     form1->Show();
-    return QApplication::exec();
+    return platform::endRun(QApplication::exec());
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include <QWidget>
 #include <qpa/qplatformwindow.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -85,14 +88,23 @@ void waitForPendingFrame(QWindow *window, std::chrono::milliseconds bound)
         return;
     UpdateCatcher catcher;
     window->installEventFilter(&catcher);
-    window->requestUpdate();
     QElapsedTimer waited;
     waited.start();
-    for (;;) {
-        QCoreApplication::sendPostedEvents(platformWindow, QEvent::MetaCall);
-        if (catcher.seen || waited.elapsed() >= bound.count())
+    // Twice: the event thread posts the first delivery while it still holds the window's
+    // frame lock, and goes on to wake the window's waiters; the platform takes that lock as
+    // the second update is asked for, so once that one is delivered, the event thread is
+    // done with the window.
+    for (int asked = 0; asked < 2; ++asked) {
+        catcher.seen = false;
+        window->requestUpdate();
+        for (;;) {
+            QCoreApplication::sendPostedEvents(platformWindow, QEvent::MetaCall);
+            if (catcher.seen || waited.elapsed() >= bound.count())
+                break;
+            QThread::usleep(200);
+        }
+        if (!catcher.seen)
             break;
-        QThread::usleep(200);
     }
     window->removeEventFilter(&catcher);
 }
@@ -133,6 +145,14 @@ void waitForPendingFramesBeforeDestruction()
     guard = new DestructionGuard;
     guard->setParent(qApp);
     qApp->installEventFilter(guard);
+}
+
+int endRun(int status)
+{
+    if (!onQtWayland())
+        return status;
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 } // namespace platform

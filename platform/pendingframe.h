@@ -39,4 +39,11 @@ void waitForFirstFrame(QWidget *widget,
 // Idempotent.
 void waitForPendingFramesBeforeDestruction();
 
+// Once the run is over and only the application object is left to go: on Qt's Wayland
+// platform, ends the process here with `status`, standard output and error written out,
+// since Qt 6.4's Wayland platform can hang as it takes its connection down (one of its
+// event threads stops while a read prepared for it is pending, and the other waits for
+// that read for ever). Elsewhere returns `status`, for the usual way out.
+int endRun(int status);
+
 } // namespace platform

@@ -13,5 +13,5 @@ command -v sudo >/dev/null || { echo "as-root.sh: this test needs root, and sudo
 assignments=()
 while IFS= read -r name; do
   assignments+=("$name=${!name}")
-done < <(compgen -e | grep -E '^(QT_[A-Z0-9_]*|PIGMORA_[A-Z0-9_]*|[AUL]SAN_OPTIONS|LANG|LANGUAGE|LC_[A-Z]*)$')
+done < <(compgen -e | grep -E '^(QT_[A-Z0-9_]*|QTEST_[A-Z0-9_]*|PIGMORA_[A-Z0-9_]*|[AUL]SAN_OPTIONS|LANG|LANGUAGE|LC_[A-Z]*)$')
 exec sudo -n -- env -u XDG_RUNTIME_DIR "${assignments[@]}" "$@"

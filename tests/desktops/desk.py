@@ -99,10 +99,35 @@ def write_png(path, width, height, rows):
                 chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
+def gnome_shot(out):
+    """gnome-shell serves its own Screenshot interface to the owner of gnome-screenshot's
+    bus name only, and learns of a new owner a moment after the name is taken: until then
+    it refuses. gnome-screenshot then turns to the portal, whose permission dialog a
+    session without the permission stored shows over the desktop; this waits instead."""
+    bus = dbus.SessionBus()
+    deadline = time.monotonic() + 20
+    while bus.request_name("org.gnome.Screenshot", dbus.bus.NAME_FLAG_DO_NOT_QUEUE) not in (
+            dbus.bus.REQUEST_NAME_REPLY_PRIMARY_OWNER, dbus.bus.REQUEST_NAME_REPLY_ALREADY_OWNER):
+        if time.monotonic() > deadline:
+            sys.exit("shot: another program holds org.gnome.Screenshot")
+        time.sleep(0.1)
+    shell = bus.get_object("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot")
+    while True:
+        try:
+            ok, _ = shell.Screenshot(False, False, out, dbus_interface="org.gnome.Shell.Screenshot")
+            break
+        except dbus.DBusException as e:
+            if e.get_dbus_name() != "org.freedesktop.DBus.Error.AccessDenied" or time.monotonic() > deadline:
+                raise
+            time.sleep(0.05)
+    if not ok:
+        sys.exit("shot: the shell took no screenshot")
+
+
 def shot(args):
     out = os.path.abspath(args[0])
-    if not KDE:  # gnome-shell serves its own Screenshot interface to gnome-screenshot only
-        subprocess.run(["gnome-screenshot", "-f", out], check=True, stderr=subprocess.DEVNULL)
+    if not KDE:
+        gnome_shot(out)
         return 0
     # KWin serves ScreenShot2 to executables named by a desktop file with
     # X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2. session.sh writes one for

@@ -31,7 +31,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 user=${PIGMORA_SESSION_USER:-pigmora-session}
 width=1280 height=1024 background=3366CC
 # Passed on from the caller to the programs run in the session.
-passed="QT_QPA_PLATFORM QT_SCALE_FACTOR QT_LOGGING_RULES ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS PIGMORA_DESKTOP_SHOTS"
+passed="QT_QPA_PLATFORM QT_SCALE_FACTOR QT_LOGGING_RULES QTEST_FUNCTION_TIMEOUT ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS PIGMORA_DESKTOP_SHOTS"
 # mutter and KWin would take the first free X display from :0; these sessions use only
 # :230 to :249, out of the way of every other X server the tests start.
 first_display=230 last_display=249
@@ -93,7 +93,12 @@ clear_stale() {
   for n in $(seq $first_display $last_display); do
     if [ -e "$claims/$n" ]; then
       pid=$(cat "$claims/$n" 2>/dev/null || true)
-      [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || rm -f "$claims/$n"
+      # An empty claim is one being written (by a session that does not replace it whole):
+      # stale only once it has stayed empty for a while.
+      if { [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; } ||
+         { [ -z "$pid" ] && [ -n "$(find "$claims/$n" -mmin +1 2>/dev/null)" ]; }; then
+        rm -f "$claims/$n"
+      fi
     fi
     if [ -e "/tmp/.X$n-lock" ] && [ "$(stat -c %u "/tmp/.X$n-lock")" = "$uid" ]; then
       pid=$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null || true)
@@ -165,7 +170,14 @@ runner() {
   bye() {  # the compositor first, so that its clients see it go; the buses last
     trap '' TERM INT HUP
     set +e
-    [ -z "$comp" ] || { kill "$comp"; wait "$comp"; } 2>/dev/null
+    # gnome-shell can hang as it quits (closing its sound theme): it has five seconds.
+    if [ -n "$comp" ]; then
+      kill "$comp" 2>/dev/null
+      local i
+      for i in $(seq 50); do kill -0 "$comp" 2>/dev/null || break; sleep 0.1; done
+      kill -KILL "$comp" 2>/dev/null
+      wait "$comp" 2>/dev/null
+    fi
     # shellcheck disable=SC2086 # a list of ids
     kill $others 2>/dev/null
     wait
@@ -227,15 +239,15 @@ runner() {
 # The session's processes: those of its process session, and every process of the user
 # whose environment names the session's runtime directory (so also those started by run).
 members() {
-  local sid=${1:-0} uid pid s u st
+  local sid=${1:-0} uid named
   uid=$(id -u "$user")
-  ps -e -o pid=,sid=,uid=,stat= | while read -r pid s u st; do
-    [ "$u" = "$uid" ] && [ "${st#Z}" = "$st" ] || continue  # zombies wait for init to reap them
-    if [ "$s" = "$sid" ] ||
-       { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$B/run"; then
-      echo "$pid"
-    fi
-  done
+  # One pass over every environment: the user runs other sessions' programs too, and a
+  # process at a time would cost seconds on a busy machine.
+  named=$(grep -lzxF "XDG_RUNTIME_DIR=$B/run" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 | tr '\n' ' ') || true
+  # Zombies wait for init to reap them.
+  # shellcheck disable=SC2016 # awk's own fields
+  ps -e -o pid=,sid=,uid=,stat= | awk -v sid="$sid" -v uid="$uid" -v named=" $named" '
+    $3 == uid && $4 !~ /^Z/ && ($2 == sid || index(named, " " $1 " ")) { print $1 }'
 }
 
 stop() {
@@ -243,9 +255,8 @@ stop() {
   uid=$(id -u "$user")
   sid=$(cat "$B/session.pid" "$B/run/session.pid" 2>/dev/null | head -1 || true)
   [ -z "$sid" ] || kill -TERM "$sid" 2>/dev/null || true
-  for i in $(seq 50); do
-    left=$(members "$sid")
-    [ -n "$left" ] || break
+  local deadline=$(($(date +%s) + 5))
+  while left=$(members "$sid") && [ -n "$left" ] && [ "$(date +%s)" -lt "$deadline" ]; do
     sleep 0.1
   done
   if [ -n "$left" ]; then
@@ -255,6 +266,9 @@ stop() {
     left=$(members "$sid")
     # shellcheck disable=SC2086
     [ -z "$left" ] || kill -KILL $left 2>/dev/null || true
+    # The display numbers go back only once nothing of the session can still hold them.
+    deadline=$(($(date +%s) + 5))
+    while [ -n "$(members "$sid")" ] && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.1; done
   fi
   # KWin leaves the X sockets it was handed, mutter its locks if it was killed.
   for n in $(cat "$B/displays" 2>/dev/null); do
@@ -269,15 +283,33 @@ stop() {
 }
 
 # --- starting -----------------------------------------------------------------------------
-wait_for() {  # SECONDS WHAT CMD...: retries CMD every 0.2 s for that long
-  local t=$1 what=$2 deadline
+# How many times longer than on an idle machine the session may take to come up: the load
+# per processor, rounded up, at least 1. A compositor, a shell and a portal that all render
+# in software get as much of the machine as the load leaves them.
+slowness() {
+  awk -v cpus="$(nproc)" '{ f = $1 / cpus; f = f > int(f) ? int(f) + 1 : f; print f < 1 ? 1 : f }' /proc/loadavg
+}
+
+# What each step of the start took, for the line that says the session is ready.
+steps=
+now_ms() { date +%s%3N; }
+
+# wait_for SECONDS WHAT CMD...: retries CMD every 0.2 s until it succeeds, for SECONDS on an
+# idle machine and that many times longer as the load says when the wait starts.
+wait_for() {
+  local t=$1 what=$2 began deadline
   shift 2
-  deadline=$(($(date +%s) + t))
-  while [ "$(date +%s)" -lt "$deadline" ]; do
-    "$@" >/dev/null 2>&1 && return 0
+  t=$((t * $(slowness)))
+  began=$(now_ms)
+  deadline=$((began + t * 1000))
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    if "$@" >/dev/null 2>&1; then
+      steps="$steps${steps:+, }$what $(awk -v ms=$(($(now_ms) - began)) 'BEGIN { printf "%.1f", ms / 1000 }') s"
+      return 0
+    fi
     sleep 0.2
   done
-  echo "session.sh: no $what after $t s; the session's log:" >&2
+  echo "session.sh: no $what after $t s (load $(cut -d' ' -f1 /proc/loadavg)); the session's log:" >&2
   tail -n 40 "$B/session.log" >&2
   stop
   exit 1
@@ -387,8 +419,12 @@ start() {
     </dev/null >"$B/session.log" 2>&1 9>&- &
   wait_for 10 "session leader" test -s "$B/run/session.pid"
   cp "$B/run/session.pid" "$B/session.pid"
-  # From now on the numbers are the session's for as long as it lives.
-  for a in $(cat "$B/displays"); do cp "$B/session.pid" "$claims/$a"; done
+  # From now on the numbers are the session's for as long as it lives. Each claim is
+  # replaced whole: another session clearing stale claims would take an emptied one for
+  # a dead session's.
+  for a in $(cat "$B/displays"); do
+    cp "$B/session.pid" "$claims/.$a.$$" && mv -f "$claims/.$a.$$" "$claims/$a"
+  done
 
   wait_for 30 compositor test -S "$B/run/pigmora-desk-$n" -a -S "/tmp/.X11-unix/X$n"
   if [ "$desk" = gnome ]; then
@@ -412,7 +448,7 @@ start() {
   else
     wait_for 30 "portal screenshot" portal_shot_ok
   fi
-  echo "session.sh: $desk ready on :$n in $(($(date +%s) - started)) s" >&2
+  echo "session.sh: $desk ready on :$n in $(($(date +%s) - started)) s ($steps; load $(cut -d' ' -f1 /proc/loadavg))" >&2
 }
 
 # GNOME's wallpaper: the same picture KDE's desktop window paints (see src/deskwin.c).
@@ -451,14 +487,7 @@ case $cmd in
     # The status is CMD's: nothing here may change it on the way out.
     trap 'stop || true; rm -rf "$B" 2>/dev/null || { sleep 1; rm -rf "$B"; } || true' EXIT
     trap 'exit 1' INT TERM HUP
-    # A session that does not come up in time (a compositor starved on a loaded machine)
-    # is started once more, afresh: the desktop is not what is under test.
-    if ! (start ${options[@]+"${options[@]}"} --watch $$); then
-      rm -rf "$B"
-      mkdir -m 700 "$B"
-      echo "session.sh: starting the session again" >&2
-      (start ${options[@]+"${options[@]}"} --watch $$) || exit 1
-    fi
+    (start ${options[@]+"${options[@]}"} --watch $$) || exit 1
     status=0
     run "$@" || status=$?
     [ $status = 0 ] || { echo "--- session log" >&2; tail -n 40 "$B/session.log" >&2; }

@@ -3,6 +3,7 @@
 // the session its registration names.
 #include "dropperfixture.h"
 #include "panel/form1.h"
+#include "platform/pendingframe.h"
 #include "platform/waylandsession.h"
 #include "screen/compositorframes.h"
 #include "screen/portal/portalscreen.h"
@@ -67,6 +68,14 @@ QImage independentShot()
     if (!desk({QStringLiteral("shot"), path}))
         return {};
     return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether the compositor shows the dropper's loupe anywhere, in an independent screenshot.
+bool loupeOnScreen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    return desk({QStringLiteral("shot"), path}) && desk({QStringLiteral("loupe"), path});
 }
 
 // Where `part` lies in `image`, if in exactly one place.
@@ -331,9 +340,27 @@ void TestDropperDesktops::aPickWithoutMovingTakesTheDesktopNeverTheMainWindow()
                                              .arg(differ)
                                              .arg(first.x())
                                              .arg(first.y())));
-        // Pressed where the pointer is: on the spot where スポイト was.
+        // Pressed where the pointer is, on the spot where スポイト was, once the compositor
+        // shows the overlay there: until then a press goes to what it showed before. On
+        // Xwayland the loupe shows at once beside the pointer; on Qt's Wayland platform the
+        // overlay learns where the pointer is only from the press itself, and the sign is
+        // its first frame drawn. (Each look at the screen costs seconds on a busy machine:
+        // the bound is the clock's.)
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            QDeadlineTimer deadline(20000);
+            bool shown = false;
+            while (!(shown = loupeOnScreen()) && !deadline.hasExpired())
+                QTest::qWait(100);
+            QVERIFY2(
+                shown,
+                qPrintable(QStringLiteral("round %1: the compositor shows no loupe").arg(round)));
+        } else {
+            platform::waitForFirstFrame(openDropper());
+        }
         QVERIFY(desk({QStringLiteral("input"), QStringLiteral("press")}));
-        QTRY_VERIFY_WITH_TIMEOUT(!openDropper() && form->isVisible(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !openDropper() && form->isVisible(),
+            qPrintable(QStringLiteral("round %1: the press picked nothing").arg(round)), 20000);
         QCOMPARE(form->Text2->text(), QStringLiteral("3366CC"));
     }
 }
