@@ -34,12 +34,16 @@ case $wm in
     wmpid=$! ;;
   *) fail "unknown window manager" ;;
 esac
-# The window manager is up once it has claimed the screen's manager selection.
+# The window manager is up once it has claimed the screen's manager selection. openbox
+# claims it before it is ready to frame a window: a window mapped in between is never
+# framed nor shown. It names its theme on the root window once it is.
+ready=_NET_SUPPORTING_WM_CHECK pattern='window id'
+[ "$wm" = openbox ] && ready=_OB_THEME pattern='='
 for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  xprop -root "$ready" 2>/dev/null | grep -q "$pattern" && break
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "the window manager did not start"
+xprop -root "$ready" | grep -q "$pattern" || fail "the window manager did not start"
 
 (cd "$work" && exec "$bin") &
 app=$!

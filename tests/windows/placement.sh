@@ -20,11 +20,14 @@ fail() { echo "FAIL (scale $scale): $*" >&2; exit 1; }
 
 openbox --sm-disable --config-file /dev/null >/dev/null 2>&1 &
 wmpid=$!
+# openbox claims the screen's manager selection before it is ready to frame a window: a
+# window mapped in between is never framed nor shown. It names its theme on the root
+# window once it is ready.
 for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  xprop -root _OB_THEME 2>/dev/null | grep -q '=' && break
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "the window manager did not start"
+xprop -root _OB_THEME | grep -q '=' || fail "the window manager did not start"
 read -r sw sh < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 
 # Whether the window's frame lies inside the screen, in device pixels: the client's
