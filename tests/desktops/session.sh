@@ -439,7 +439,10 @@ start() {
     run dbus-update-activation-environment "XAUTHORITY=$xauth"
     wait_for 30 "gnome-shell on the bus" run gdbus call --timeout 10 --session --dest org.gnome.Shell \
       --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive
-    # The shell starts in the overview, over the desktop.
+    # The shell starts in the overview, over the desktop: it opens the overview in its
+    # start-up animation and says so in its log once that is over. Closed any earlier, the
+    # overview is opened after.
+    wait_for 30 "shell started" grep -q "GNOME Shell started at" "$B/session.log"
     wait_for 30 "closed overview" desk_within 25 hide-overview
   fi
   wait_for 30 desktop desktop_shown
