@@ -143,7 +143,7 @@ build() {
   mkdir -p "$bin"
   cp "$here/session.sh" "$here/desk.py" "$here/pickcommon.sh" "$bin/"
   if [ "$desk" = gnome ]; then
-    gcc -shared -fPIC -O2 -Wall -o "$bin/xdisplay.so" "$src/xdisplay.c" -ldl
+    gcc -shared -fPIC -O2 -Wall -o "$bin/shellpreload.so" "$src/shellpreload.c" -ldl
   else
     local proto=/usr/share/plasma-wayland-protocols/fake-input.xml
     wayland-scanner client-header "$proto" "$bin/fake-input-client.h"
@@ -216,7 +216,7 @@ runner() {
         --method org.freedesktop.impl.portal.PermissionStore.SetPermission \
         screenshot true screenshot '' "['yes']" >/dev/null
     fi
-    env -u DISPLAY -u WAYLAND_DISPLAY PIGMORA_DESK_XDISPLAY="$n" LD_PRELOAD="$B/bin/xdisplay.so" \
+    env -u DISPLAY -u WAYLAND_DISPLAY PIGMORA_DESK_XDISPLAY="$n" LD_PRELOAD="$B/bin/shellpreload.so" \
       gnome-shell --headless --wayland --wayland-display="pigmora-desk-$n" \
       --virtual-monitor "${width}x$height" &
     comp=$!
