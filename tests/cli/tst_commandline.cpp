@@ -7,6 +7,7 @@
 #include "vision/vision.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -54,8 +55,10 @@ class TestCommandLine : public QObject
 private Q_SLOTS:
     void eachListOfArgumentsIsReadAsItAlwaysWas_data();
     void eachListOfArgumentsIsReadAsItAlwaysWas();
-    void theManPageAndTheCompletionOfferTheFormatsThereAre_data();
-    void theManPageAndTheCompletionOfferTheFormatsThereAre();
+    void theManPageListsTheFormatsThereAre_data();
+    void theManPageListsTheFormatsThereAre();
+    void theCompletionOffersTheFormatsThereAre_data();
+    void theCompletionOffersTheFormatsThereAre();
 };
 
 void TestCommandLine::eachListOfArgumentsIsReadAsItAlwaysWas_data()
@@ -419,7 +422,7 @@ void TestCommandLine::eachListOfArgumentsIsReadAsItAlwaysWas()
     QCOMPARE(got, expected);
 }
 
-void TestCommandLine::theManPageAndTheCompletionOfferTheFormatsThereAre_data()
+void TestCommandLine::theManPageListsTheFormatsThereAre_data()
 {
     QTest::addColumn<QString>("file");
     // Where the list stands: the line that holds it is the first that `words` matches,
@@ -436,13 +439,9 @@ void TestCommandLine::theManPageAndTheCompletionOfferTheFormatsThereAre_data()
                                      << R"(^\.TP$)"
                                      << R"(^\.BR "\\-\\-format (.*)$)"
                                      << R"("? \| )";
-    QTest::newRow("completion") << "pigmora.bash-completion"
-                                << R"(^\s*--format\)$)"
-                                << R"(compgen -W '([^']*)')"
-                                << " ";
 }
 
-void TestCommandLine::theManPageAndTheCompletionOfferTheFormatsThereAre()
+void TestCommandLine::theManPageListsTheFormatsThereAre()
 {
     QFETCH(QString, file);
     QFETCH(QString, from);
@@ -465,6 +464,40 @@ void TestCommandLine::theManPageAndTheCompletionOfferTheFormatsThereAre()
     for (const css::ColourFormat &format : css::ColourFormats)
         keywords.append(QLatin1String(format.keyword));
     QCOMPARE(found, keywords);
+}
+
+void TestCommandLine::theCompletionOffersTheFormatsThereAre_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("one letter, two formats") << QStringLiteral("h");
+    QTest::newRow("one format") << QStringLiteral("okl");
+    QTest::newRow("a whole keyword") << QStringLiteral("rgb");
+    QTest::newRow("no format") << QStringLiteral("x");
+    QTest::newRow("upper case") << QStringLiteral("HEX");
+}
+
+// The completion as built, run by bash as bash-completion runs it, for the word after
+// --format: every format whose keyword starts with what was typed, in the table's order.
+void TestCommandLine::theCompletionOffersTheFormatsThereAre()
+{
+    QFETCH(QString, typed);
+    QProcess bash;
+    bash.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"),
+                QStringLiteral(R"(source "$1" && COMP_WORDS=(pigmora --pick --format "$2") &&
+                                  COMP_CWORD=3 && { _pigmora; echo "${COMPREPLY[*]}"; })"),
+                QStringLiteral("bash"), QStringLiteral(PIGMORA_COMPLETION), typed});
+    QVERIFY(bash.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(bash.readAllStandardError()), QString());
+    QCOMPARE(bash.exitCode(), 0);
+    QStringList keywords;
+    for (const css::ColourFormat &format : css::ColourFormats) {
+        if (QLatin1String(format.keyword).startsWith(typed))
+            keywords.append(QLatin1String(format.keyword));
+    }
+    QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()),
+             keywords.join(QLatin1Char(' ')) + QLatin1Char('\n'));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

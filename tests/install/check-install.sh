@@ -84,6 +84,8 @@ dpkg-deb -x "$deb" "$tmp/root"
 [ -x "$tmp/root/usr/bin/pigmora" ] || fail "the package lacks /usr/bin/pigmora"
 find "$tmp/root/usr/lib" -name pigmora_windows.so | grep -q . || fail "the package lacks the windows' part"
 [ -e "$tmp/root/usr/share/applications/$id.desktop" ] || fail "the package lacks the desktop entry"
+cmp -s "$tmp/root/usr/share/bash-completion/completions/pigmora" "$completion" ||
+  fail "the package lacks the bash completion that is installed"
 # Lintian errors fail the check; its warnings are printed.
 rc=0
 report=$(lintian --fail-on error "$deb" 2>&1) || rc=$?
