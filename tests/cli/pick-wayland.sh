@@ -30,8 +30,16 @@ wait "$app" || rc=$?
 app=
 [ "$rc" = 0 ] || fail "--pick exited $rc: $(cat err)"
 [ "$(cat out)" = "#3366CC" ] || fail "--pick printed '$(cat out)', not #3366CC"
-# This session's own user runs nothing else of the name.
-holder=$(pgrep -u "$(id -u)" -x wl-copy | head -n1 || true)
+# The wl-copy of this session: its user runs other sessions' programs too, and a wl-copy
+# started there would be no sign of this one. Those of this session name its runtime
+# directory in their environment.
+holder=
+for pid in $(pgrep -u "$(id -u)" -x wl-copy || true); do
+  if grep -qzxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "/proc/$pid/environ" 2>/dev/null; then
+    [ -z "$holder" ] || fail "two wl-copy processes hold this session's clipboard: $holder $pid"
+    holder=$pid
+  fi
+done
 [ -n "$holder" ] || fail "no wl-copy holds the clipboard"
 # It keeps neither the caller's descriptors nor its directory, which would keep a lock
 # held and a mount busy.
