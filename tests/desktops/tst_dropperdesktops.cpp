@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstring>
@@ -44,13 +45,11 @@ constexpr QRgb Desktop = 0x3366CC;
 std::optional<QByteArray> desk(const QStringList &arguments)
 {
     QProcess process;
+    QSignalSpy finished(&process, &QProcess::finished);
     process.start(QStringLiteral("desk.py"), arguments);
     if (!process.waitForStarted(10000))
         return std::nullopt;
-    QDeadlineTimer deadline(30000);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(10);
-    if (process.state() != QProcess::NotRunning) {
+    if (finished.isEmpty() && !finished.wait(30000)) {
         process.kill();
         process.waitForFinished();
         return std::nullopt;
@@ -287,13 +286,12 @@ std::optional<QPoint> TestDropperDesktops::mainWindowOnScreen()
 {
     const QImage strip =
         form->grab(QRect(0, 2, 160, 16)).toImage().convertToFormat(QImage::Format_RGB32);
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (const std::optional<QPoint> at = findIn(independentShot(), strip))
-            return *at - QPoint(0, 2);
-        QTest::qWait(100);
-    }
-    return std::nullopt;
+    // Only a shot shows what the compositor shows: one shot after another, until one
+    // shows the window.
+    std::optional<QPoint> at;
+    if (!QTest::qWaitFor([&] { return bool(at = findIn(independentShot(), strip)); }, 20000))
+        return std::nullopt;
+    return *at - QPoint(0, 2);
 }
 
 void TestDropperDesktops::aPickWithoutMovingTakesTheDesktopNeverTheMainWindow()
@@ -347,12 +345,8 @@ void TestDropperDesktops::aPickWithoutMovingTakesTheDesktopNeverTheMainWindow()
         // its first frame drawn. (Each look at the screen costs seconds on a busy machine:
         // the bound is the clock's.)
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            QDeadlineTimer deadline(20000);
-            bool shown = false;
-            while (!(shown = loupeOnScreen()) && !deadline.hasExpired())
-                QTest::qWait(100);
             QVERIFY2(
-                shown,
+                QTest::qWaitFor(loupeOnScreen, 20000),
                 qPrintable(QStringLiteral("round %1: the compositor shows no loupe").arg(round)));
         } else {
             platform::waitForFirstFrame(openDropper());
@@ -405,11 +399,12 @@ void TestDropperDesktops::escapeDuringThePermissionDialogGivesUpAndLeavesNoFile(
     QTRY_COMPARE_WITH_TIMEOUT(answer->state(), QProcess::NotRunning, 30000);
     QCOMPARE(answer->exitCode(), 0);
     QCOMPARE(screenshotPermission(), QByteArrayLiteral("yes"));
-    // The shot comes all the same, to nobody waiting; its file goes.
+    // The shot comes all the same, to nobody waiting; its file, which the portal saved
+    // before it answered, goes.
     QTRY_VERIFY_WITH_TIMEOUT(answers.count == 1, 10000);
-    QTest::qWait(100);
-    const QStringList left = shotFilesLeft(before);
-    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    QStringList left;
+    QTRY_VERIFY2_WITH_TIMEOUT((left = shotFilesLeft(before)).isEmpty(),
+                              qPrintable(left.join(QLatin1Char(' '))), 10000);
     QVERIFY(!openDropper());
 }
 
