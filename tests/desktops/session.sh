@@ -279,7 +279,11 @@ stop() {
   done
   # The document portal's FUSE mount outlives its process.
   ! mountpoint -q "$B/run/doc" 2>/dev/null || umount -l "$B/run/doc"
-  rm -f "$B/session.pid"
+  # A start that fails stops the session, and the exit stops it again: the second stop
+  # finds no leader's id to signal (by then it may be another process's) and no display
+  # numbers to give back (by then another session may have claimed them, and made sockets
+  # of the same user).
+  rm -f "$B/session.pid" "$B/run/session.pid" "$B/displays"
 }
 
 # --- starting -----------------------------------------------------------------------------
