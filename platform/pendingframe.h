@@ -17,8 +17,9 @@ namespace platform {
 // On Qt's Wayland platform: returns once the compositor has answered the frame callback
 // of `window`'s last commit, so that nothing of the window's is left in flight, or once
 // `bound` is up (a compositor answers only for surfaces it shows). Runs no event loop:
-// it hands on only what the event thread posts to the window itself, and paints nothing
-// meanwhile, so it is safe in a destructor and just before a hide.
+// it blocks until the GUI thread's event dispatcher is woken by a post, hands on only
+// what the event thread posts to the window itself, and paints nothing meanwhile, so it
+// is safe in a destructor and just before a hide.
 void waitForPendingFrame(QWindow *window,
                          std::chrono::milliseconds bound = std::chrono::milliseconds(100));
 

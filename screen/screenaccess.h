@@ -2,8 +2,10 @@
 
 #include "screen/capturedscreen.h"
 
+#include <QAnyStringView>
 #include <QFlags>
 #include <QImage>
+#include <QLatin1StringView>
 #include <QPoint>
 #include <QRgb>
 #include <QStringView>
@@ -46,24 +48,6 @@ public:
         PicksColour = 0x40,
     };
     Q_DECLARE_FLAGS(Capabilities, Capability)
-
-    // The ways there are.
-    enum class Way
-    {
-        // An X server's framebuffer through MIT-SHM, and Qt's grab where that fails.
-        X11,
-        // Qt's screen grab alone, on a platform that is neither X11 nor Wayland.
-        Qt,
-        // The desktop portal's screenshot on Xwayland, whose X server paints the
-        // overlay's frozen screens and loupe from memory it shares.
-        PortalOnXwayland,
-        // The desktop portal's screenshot on Qt's Wayland platform.
-        Portal,
-        // KWin's own screenshot, the portal's where KWin refuses: on Xwayland, and on
-        // Qt's Wayland platform.
-        KWinOnXwayland,
-        KWin,
-    };
 
     virtual ~ScreenAccess();
 
@@ -121,11 +105,14 @@ public:
     // Moves the pointer to a device pixel, where the window system allows it.
     virtual bool moveNativePointer(QPoint position);
 
-    // The way for a Qt platform, whether its X server is Xwayland, and whether KWin is on
-    // the session bus. In a Wayland session only the compositor holds the desktop: the
-    // Xwayland root is black but for the X11 windows, so no way of X11's may read it there.
-    static Way wayFor(QStringView platformName, bool xwayland, bool kwin = false);
-    static std::unique_ptr<ScreenAccess> make(Way way);
+    // The name of the way for a Qt platform and whether its X server is Xwayland: the
+    // first row of the table of ways (screenaccess.cpp) that fits the session. `kwin` tells
+    // whether KWin owns its name on the session bus, and is asked only where a way that
+    // needs KWin fits the session otherwise.
+    static QLatin1StringView wayFor(QStringView platformName, bool xwayland,
+                                    const std::function<bool()> &kwin);
+    // The way of that name, made with the way it wraps; null for a name no way has.
+    static std::unique_ptr<ScreenAccess> make(QAnyStringView way);
     // The way of this session, chosen the first time it is asked for: a program does not
     // change its display.
     static ScreenAccess &forSession();

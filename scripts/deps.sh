@@ -6,14 +6,15 @@ set -euo pipefail
 # qt6-tools-dev and qt6-l10n-tools build the interface's translations (qt_add_translations,
 # lupdate, lrelease); qt6-translations-l10n gives Qt's own dialogs their Japanese.
 # qt6-base-private-dev: the platform window behind a QWindow, to let a window's last frame
-# finish on Qt's Wayland platform before the window goes.
+# finish on Qt's Wayland platform before the window goes; libglib2.0-dev: the GLib main
+# context Qt's event dispatcher runs on, waited on meanwhile.
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-private-dev libgl-dev libqt6svg6
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-noto-cjk
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-sync-dev
-  libdeflate-dev libfontconfig-dev
+  libdeflate-dev libfontconfig-dev libglib2.0-dev
   xvfb xauth xdotool x11-utils imagemagick
 )
 if [ "${1:-}" = "--test" ]; then

@@ -20,11 +20,9 @@
 using namespace Qt::StringLiterals;
 
 using platform::ScreenAccess;
-using Way = ScreenAccess::Way;
 using Capability = ScreenAccess::Capability;
 using platform::x11::PixelLayout;
 
-Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(ScreenAccess::Capabilities)
 Q_DECLARE_METATYPE(PixelLayout)
 
@@ -105,20 +103,23 @@ void TestScreenAccess::eachPlatformGetsItsWay_data()
     QTest::addColumn<QString>("platform");
     QTest::addColumn<bool>("xwayland");
     QTest::addColumn<bool>("kwin");
-    QTest::addColumn<Way>("way");
-    QTest::newRow("an X server") << "xcb" << false << false << Way::X11;
-    QTest::newRow("Xwayland") << "xcb" << true << false << Way::PortalOnXwayland;
-    QTest::newRow("Qt's Wayland platform") << "wayland" << false << false << Way::Portal;
+    QTest::addColumn<QString>("way");
+    // Whether the session bus is asked for KWin: only where the answer depends on it.
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("an X server") << "xcb" << false << false << "X11" << false;
+    QTest::newRow("Xwayland") << "xcb" << true << false << "PortalOnXwayland" << true;
+    QTest::newRow("Qt's Wayland platform") << "wayland" << false << false << "Portal" << true;
     QTest::newRow("Qt's Wayland platform through EGL")
-        << "wayland-egl" << false << false << Way::Portal;
-    QTest::newRow("offscreen") << "offscreen" << false << false << Way::Qt;
-    QTest::newRow("minimal") << "minimal" << false << false << Way::Qt;
-    QTest::newRow("a framebuffer") << "linuxfb" << false << false << Way::Qt;
+        << "wayland-egl" << false << false << "Portal" << true;
+    QTest::newRow("offscreen") << "offscreen" << false << false << "Qt" << false;
+    QTest::newRow("minimal") << "minimal" << false << false << "Qt" << false;
+    QTest::newRow("a framebuffer") << "linuxfb" << false << false << "Qt" << false;
     // KWin's own screenshot where it runs the desktop, only where the compositor holds it.
-    QTest::newRow("Xwayland under KWin") << "xcb" << true << true << Way::KWinOnXwayland;
-    QTest::newRow("Qt's Wayland platform under KWin") << "wayland" << false << true << Way::KWin;
-    QTest::newRow("an X server beside KWin") << "xcb" << false << true << Way::X11;
-    QTest::newRow("offscreen beside KWin") << "offscreen" << false << true << Way::Qt;
+    QTest::newRow("Xwayland under KWin") << "xcb" << true << true << "KWinOnXwayland" << true;
+    QTest::newRow("Qt's Wayland platform under KWin")
+        << "wayland" << false << true << "KWin" << true;
+    QTest::newRow("an X server beside KWin") << "xcb" << false << true << "X11" << false;
+    QTest::newRow("offscreen beside KWin") << "offscreen" << false << true << "Qt" << false;
 }
 
 void TestScreenAccess::eachPlatformGetsItsWay()
@@ -126,8 +127,15 @@ void TestScreenAccess::eachPlatformGetsItsWay()
     QFETCH(QString, platform);
     QFETCH(bool, xwayland);
     QFETCH(bool, kwin);
-    QFETCH(Way, way);
-    QCOMPARE(ScreenAccess::wayFor(platform, xwayland, kwin), way);
+    QFETCH(QString, way);
+    QFETCH(bool, asked);
+    int questions = 0;
+    const auto kwinOnBus = [&] {
+        ++questions;
+        return kwin;
+    };
+    QCOMPARE(ScreenAccess::wayFor(platform, xwayland, kwinOnBus), way);
+    QCOMPARE(questions, asked ? 1 : 0);
 }
 
 void TestScreenAccess::thisXServerGetsSharedMemory()
@@ -140,33 +148,33 @@ void TestScreenAccess::thisXServerGetsSharedMemory()
 
 void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore_data()
 {
-    QTest::addColumn<Way>("way");
+    QTest::addColumn<QString>("way");
     QTest::addColumn<ScreenAccess::Capabilities>("capabilities");
-    QTest::newRow("an X server") << Way::X11
+    QTest::newRow("an X server") << "X11"
                                  << (Capability::FrozenImage |
                                      Capability::PlacesWindowsOnDevicePixels |
                                      Capability::PaintsBackgrounds |
                                      Capability::TellsPointerPosition | Capability::MovesPointer |
                                      Capability::KnowsPointerAtOnce);
-    QTest::newRow("Qt's grab") << Way::Qt
+    QTest::newRow("Qt's grab") << "Qt"
                                << (Capability::FrozenImage | Capability::KnowsPointerAtOnce);
     QTest::newRow("the portal on Xwayland")
-        << Way::PortalOnXwayland
+        << "PortalOnXwayland"
         << (Capability::FrozenImage | Capability::PaintsBackgrounds |
             Capability::KnowsPointerAtOnce | Capability::PicksColour);
-    QTest::newRow("the portal") << Way::Portal
-                                << (Capability::FrozenImage | Capability::PicksColour);
-    QTest::newRow("KWin on Xwayland") << Way::KWinOnXwayland
+    QTest::newRow("the portal") << "Portal" << (Capability::FrozenImage | Capability::PicksColour);
+    QTest::newRow("KWin on Xwayland") << "KWinOnXwayland"
                                       << (Capability::FrozenImage | Capability::PaintsBackgrounds |
                                           Capability::KnowsPointerAtOnce | Capability::PicksColour);
-    QTest::newRow("KWin") << Way::KWin << (Capability::FrozenImage | Capability::PicksColour);
+    QTest::newRow("KWin") << "KWin" << (Capability::FrozenImage | Capability::PicksColour);
 }
 
 void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore()
 {
-    QFETCH(Way, way);
+    QFETCH(QString, way);
     QFETCH(ScreenAccess::Capabilities, capabilities);
     const std::unique_ptr<ScreenAccess> access = ScreenAccess::make(way);
+    QVERIFY(access);
     QCOMPARE(access->capabilities(), capabilities);
 
     // A screen the X server keeps a copy of, which any way that claims it could place a
@@ -194,12 +202,12 @@ void TestScreenAccess::eachWayDoesWhatItClaimsAndNoMore()
     const std::optional<QPoint> pointer = access->nativePointerPosition();
     QCOMPARE(bool(pointer), capabilities.testFlag(Capability::TellsPointerPosition));
     // Moved to where it is, so that a way that may move it changes nothing.
-    const std::optional<QPoint> here = ScreenAccess::make(Way::X11)->nativePointerPosition();
+    const std::optional<QPoint> here = ScreenAccess::make(u"X11")->nativePointerPosition();
     QVERIFY(here);
     QCOMPARE(access->moveNativePointer(*here), capabilities.testFlag(Capability::MovesPointer));
 
     // Only the ways that need no other program are read here: no portal runs on this bus.
-    if (way == Way::X11 || way == Way::Qt) {
+    if (way == u"X11" || way == u"Qt") {
         bool waited = false;
         const std::optional<platform::ScreenShot> frozen =
             access->frozenScreens([&waited] { waited = true; });

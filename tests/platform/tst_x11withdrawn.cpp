@@ -31,6 +31,19 @@ void setState(xcb_connection_t *c, xcb_window_t window, std::uint32_t state)
     xcb_flush(c);
 }
 
+// A window of the stand-in window manager's in WM_STATE `state`, made on the server by
+// the time this returns.
+xcb_window_t windowInState(xcb_connection_t *c, std::uint32_t state)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    setState(c, window, state);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return window;
+}
+
 // What the stand-in window manager does once the wait listens.
 enum class Then
 {
@@ -72,12 +85,7 @@ void TestX11Withdrawn::theWaitEndsWithTheWindowManagersChange()
     QFETCH(bool, letGo);
     xcb_connection_t *manager = xcb_connect(nullptr, nullptr);
     QVERIFY(!xcb_connection_has_error(manager));
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(manager)).data;
-    const xcb_window_t window = xcb_generate_id(manager);
-    xcb_create_window(manager, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    setState(manager, window, 1); // Normal
-    std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+    const xcb_window_t window = windowInState(manager, 1); // Normal
 
     std::atomic<bool> changed = false;
     std::thread windowManager([&] {
@@ -127,12 +135,7 @@ void TestX11Withdrawn::aWindowLetGoAlreadyIsNotWaitedFor()
 {
     xcb_connection_t *manager = xcb_connect(nullptr, nullptr);
     QVERIFY(!xcb_connection_has_error(manager));
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(manager)).data;
-    const xcb_window_t window = xcb_generate_id(manager);
-    xcb_create_window(manager, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    setState(manager, window, 0);
-    std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+    const xcb_window_t window = windowInState(manager, 0); // Withdrawn
     // With no bound at all: the state is read once.
     QVERIFY(platform::x11::waitUntilWithdrawn(window, std::chrono::milliseconds(0)));
     xcb_disconnect(manager);

@@ -10,6 +10,7 @@
 #include "fakeportal.h"
 #include "panel/form1.h"
 #include "platform/form.h"
+#include "platform/pendingframe.h"
 #include "platform/waylandsession.h"
 #include "screen/capturedscreen.h"
 #include "support/dropperstart.h"
@@ -32,7 +33,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using panel::Form1;
 using tools::Form3;
@@ -213,6 +216,7 @@ private Q_SLOTS:
     void eachScreenShowsItsOwnPartAndPicksFromIt();
     // Run in any session.
     void windowsThatGoRightAfterTheyPaintLeaveNothingBehind();
+    void theWaitForALastFrameHandsOnNothingElse();
 
 private:
     void dropperTellsTheUserTheScreenCannotBeRead();
@@ -662,6 +666,45 @@ void TestDropperWayland::windowsThatGoRightAfterTheyPaintLeaveNothingBehind()
     form = std::make_unique<Form1>();
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void TestDropperWayland::theWaitForALastFrameHandsOnNothingElse()
+{
+    // A window that has just committed a frame, waited for as it goes, while calls are
+    // queued for another object, from this thread before the wait and from another one
+    // during it: the wait wakes for them and delivers none; the event loop does, after.
+    platform::Form window;
+    window.resize(160, 90);
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+    window.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int painted = counter.paints;
+    window.update();
+    QTRY_VERIFY(counter.paints > painted);
+
+    QObject other;
+    int delivered = 0;
+    QMetaObject::invokeMethod(
+        &other, [&delivered] { ++delivered; }, Qt::QueuedConnection);
+    constexpr int FromTheThread = 20;
+    std::atomic<bool> waiting = false;
+    std::thread poster([&] {
+        while (!waiting)
+            std::this_thread::yield();
+        for (int i = 0; i < FromTheThread; ++i)
+            QMetaObject::invokeMethod(
+                &other, [&delivered] { ++delivered; }, Qt::QueuedConnection);
+    });
+    waiting = true;
+    const int paintsBefore = counter.paints;
+    platform::waitForPendingFrame(&window);
+    const int deliveredInTheWait = delivered;
+    const int paintedInTheWait = counter.paints - paintsBefore;
+    poster.join();
+    QCOMPARE(deliveredInTheWait, 0);
+    QCOMPARE(paintedInTheWait, 0);
+    QTRY_COMPARE(delivered, 1 + FromTheThread);
 }
 
 PIGMORA_TEST_MAIN(TestDropperWayland)
