@@ -69,6 +69,14 @@ QImage independentShot()
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
+// What the screen shows at a failure, kept where PIGMORA_DESKTOP_SHOTS names (if it does).
+void keepShot(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("PIGMORA_DESKTOP_SHOTS");
+    if (!dir.isEmpty())
+        independentShot().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
 // Whether the compositor shows the dropper's loupe anywhere, in an independent screenshot.
 bool loupeOnScreen()
 {
@@ -320,7 +328,15 @@ void TestDropperDesktops::aPickWithoutMovingTakesTheDesktopNeverTheMainWindow()
             *client + form->Command6->mapTo(form.get(), form->Command6->rect().center());
         QVERIFY(desk({QStringLiteral("input"), QStringLiteral("click"), QString::number(button.x()),
                       QString::number(button.y())}));
-        QTRY_VERIFY_WITH_TIMEOUT(openDropper() && openDropper()->isVisible(), 20000);
+        if (!QTest::qWaitFor([] { return openDropper() && openDropper()->isVisible(); }, 20000)) {
+            keepShot(QStringLiteral("no-dropper-%1").arg(round));
+            QFAIL(qPrintable(QStringLiteral("round %1: the click at %2,%3 opened no dropper (%4)")
+                                 .arg(round)
+                                 .arg(button.x())
+                                 .arg(button.y())
+                                 .arg(openDropper() ? QStringLiteral("one made, not shown")
+                                                    : QStringLiteral("none made"))));
+        }
         const QImage frozen =
             openDropper()->views().value(0)->screen().image.convertToFormat(QImage::Format_RGB32);
         QCOMPARE(frozen.size(), desktop.size());
