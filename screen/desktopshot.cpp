@@ -1,6 +1,7 @@
 #include "screen/desktopshot.h"
 
 #include "screen/desktopimage.h"
+#include "screen/shottiming.h"
 #include "screen/x11/x11sharedmemory.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,22 @@ namespace platform {
 
 namespace {
 
-// The size of the image of the desktop, as it most likely comes: the rectangle
-// that holds every screen, at the primary screen's scale.
+// An image the X server paints from as it stands (on Xwayland), or nothing.
+std::optional<x11::SharedImage> imageToPaint(QSize size)
+{
+    const std::optional<x11::SharedMemory> memory = x11::SharedMemory::ofServer();
+    return memory ? memory->imageToPaint(size) : std::nullopt;
+}
+
+// An image whose every page is there: the first writes to fresh memory, a page fault
+// each, cost as much as decoding a shot into it.
+void touched(QImage &image)
+{
+    image.fill(0);
+}
+
+} // namespace
+
 QSize likelyDesktopImageSize()
 {
     QRect desktop;
@@ -27,15 +42,6 @@ QSize likelyDesktopImageSize()
     const qreal ratio = primary ? primary->devicePixelRatio() : 1.0;
     return {qRound(desktop.width() * ratio), qRound(desktop.height() * ratio)};
 }
-
-// An image the X server paints from as it stands (on Xwayland), or nothing.
-std::optional<x11::SharedImage> imageToPaint(QSize size)
-{
-    const std::optional<x11::SharedMemory> memory = x11::SharedMemory::ofServer();
-    return memory ? memory->imageToPaint(size) : std::nullopt;
-}
-
-} // namespace
 
 DesktopLayout screensLayout()
 {
@@ -59,6 +65,7 @@ std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (xcb_connection_t *c = x11 ? x11->connection() : nullptr)
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    qCDebug(shotTiming, "%.1f window system up to date", msSinceHide());
     // Followed through the wait, which runs the event loop: a screen may come or go, or
     // change its place, meanwhile.
     const QList<QScreen *> before = QGuiApplication::screens();
@@ -69,17 +76,31 @@ std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
     // any other X server. That memory is made while the shot is taken, at the size the
     // shot will most likely have, and made again should the shot differ.
     std::optional<x11::SharedImage> shared;
+    // Elsewhere an image of this program's own, made meanwhile too.
+    QImage own;
     std::optional<QImage> desktop = shoot(
         layout,
-        [&shared, &whileWaiting] {
-            shared = imageToPaint(likelyDesktopImageSize());
+        [&shared, &own, &whileWaiting] {
+            const QSize likely = likelyDesktopImageSize();
+            shared = imageToPaint(likely);
+            if (shared)
+                touched(shared->image);
+            else if (!likely.isEmpty()) {
+                own = QImage(likely, QImage::Format_RGB32);
+                touched(own);
+            }
+            qCDebug(shotTiming, "%.1f memory to paint from made", msSinceHide());
             if (whileWaiting)
                 whileWaiting();
         },
-        [&shared](QSize size) -> QImage * {
+        [&shared, &own](QSize size) -> QImage * {
             if (!shared || shared->image.size() != size)
                 shared = imageToPaint(size);
-            return shared ? &shared->image : nullptr;
+            if (shared)
+                return &shared->image;
+            if (own.size() != size)
+                own = QImage(size, QImage::Format_RGB32);
+            return own.isNull() ? nullptr : &own;
         });
     if (!desktop)
         return std::nullopt;
@@ -97,10 +118,12 @@ std::optional<ScreenShot> captureScreensOfDesktop(const DesktopShooter &shoot,
     // ratio below copies nothing.
     if (shared)
         shared->image = QImage();
+    own = QImage();
     const std::optional<QList<ScreenPart>> parts =
         screenPartsOfDesktopImage(layout.geometries, layout.ratios, desktop->size());
     if (!parts)
         return std::nullopt;
+    qCDebug(shotTiming, "%.1f desktop image taken", msSinceHide());
     ScreenShot shot;
     for (qsizetype i = 0; i < screens.size(); ++i) {
         const ScreenPart &part = (*parts)[i];

@@ -89,7 +89,13 @@ std::optional<QSize> screenshotPngSize(QByteArrayView file)
 
 namespace {
 
-std::optional<QImage> decode(QByteArrayView file, QImage *into)
+// The inflated rows of an image `width` pixels wide: each with its filter byte.
+std::size_t rowBytes(std::uint32_t width, std::uint32_t height, std::size_t bpp)
+{
+    return std::size_t(height) * (std::size_t(width) * bpp + 1);
+}
+
+std::optional<QImage> decode(QByteArrayView file, QImage *into, std::vector<unsigned char> *rows)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(file.data());
     const std::size_t size = std::size_t(file.size());
@@ -136,17 +142,22 @@ std::optional<QImage> decode(QByteArrayView file, QImage *into)
     }
 
     const std::size_t stride = std::size_t(width) * bpp;
-    const std::size_t rawSize = std::size_t(height) * (stride + 1);
+    const std::size_t rawSize = rowBytes(width, height, bpp);
     // Checked before the image's memory is allocated: a few bytes of a file may declare
     // gigabytes.
     if (rawSize / MaxInflateRatio > compressed.size())
         return std::nullopt;
-    std::vector<unsigned char> raw(rawSize);
+    std::vector<unsigned char> ownRows;
+    if (!rows || rows->size() < rawSize) {
+        ownRows.resize(rawSize);
+        rows = &ownRows;
+    }
+    unsigned char *const raw = rows->data();
     const std::unique_ptr<libdeflate_decompressor, Deleter> inflater(
         libdeflate_alloc_decompressor());
     std::size_t inflated = 0;
     if (!inflater ||
-        libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw.data(),
+        libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw,
                                    rawSize, &inflated) != LIBDEFLATE_SUCCESS ||
         inflated != rawSize)
         return std::nullopt;
@@ -164,7 +175,7 @@ std::optional<QImage> decode(QByteArrayView file, QImage *into)
     const std::vector<unsigned char> zeros(stride, 0);
     const unsigned char *above = zeros.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        unsigned char *row = raw.data() + std::size_t(y) * (stride + 1);
+        unsigned char *row = raw + std::size_t(y) * (stride + 1);
         if (!unfilter(row[0], row + 1, above, stride, bpp))
             return std::nullopt;
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
@@ -178,10 +189,23 @@ std::optional<QImage> decode(QByteArrayView file, QImage *into)
 
 } // namespace
 
-std::optional<QImage> decodeScreenshotPng(QByteArrayView file, QImage *into)
+PngRowMemory::PngRowMemory(QSize size)
+{
+    if (size.isEmpty() || std::uint32_t(size.width()) > MaxSide ||
+        std::uint32_t(size.height()) > MaxSide)
+        return;
+    try {
+        // Zeroed, so that every page is there before the decode writes to it.
+        m_bytes.resize(rowBytes(std::uint32_t(size.width()), std::uint32_t(size.height()), 4));
+    } catch (const std::bad_alloc &) {
+        // The decode makes its own.
+    }
+}
+
+std::optional<QImage> decodeScreenshotPng(QByteArrayView file, QImage *into, PngRowMemory *rows)
 {
     try {
-        return decode(file, into);
+        return decode(file, into, rows ? &rows->m_bytes : nullptr);
     } catch (const std::bad_alloc &) {
         // No memory for an image of the size the file declares: refused like a damaged
         // file, not the end of the program.

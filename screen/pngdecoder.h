@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -16,7 +17,25 @@ namespace platform {
 // image, an unknown row filter.
 // With `into`, an image of the file's size in Format_RGB32 (see screenshotPngSize())
 // that holds the only reference to its memory, the pixels are written into that memory.
-std::optional<QImage> decodeScreenshotPng(QByteArrayView file, QImage *into = nullptr);
+// With `rows` large enough for the file's image, its rows are inflated there.
+class PngRowMemory;
+std::optional<QImage> decodeScreenshotPng(QByteArrayView file, QImage *into = nullptr,
+                                          PngRowMemory *rows = nullptr);
+
+// Memory for the rows a decode inflates before they become the image's pixels, made ahead
+// of the decode (while a portal is still writing its shot) with every page of it already
+// touched: the first writes to fresh memory cost as much as the rest of the decode.
+class PngRowMemory
+{
+public:
+    PngRowMemory() = default;
+    // Enough for an RGBA (or RGB) image of `size`.
+    explicit PngRowMemory(QSize size);
+
+private:
+    friend std::optional<QImage> decodeScreenshotPng(QByteArrayView, QImage *, PngRowMemory *);
+    std::vector<unsigned char> m_bytes;
+};
 
 // The size of the image in a PNG file, as its header gives it.
 std::optional<QSize> screenshotPngSize(QByteArrayView file);

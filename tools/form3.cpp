@@ -8,15 +8,18 @@
 #include "screen/keyboardholder.h"
 #include "screen/portal/portalscreen.h"
 #include "screen/screenaccess.h"
+#include "screen/shottiming.h"
 #include "tools/frozenscreen.h"
 #include "tools/pickcode.h"
 #include "tools/pixelmapping.h"
 #include "tools/regionframe.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -83,6 +86,25 @@ private:
     QPointer<panel::Form1> m_form1;
     bool m_wasLoaded;
 };
+
+// Where the compositor places the windows (Qt's Wayland platform), each frozen screen is
+// painted into the window's backing store, memory it shares with the compositor: made now,
+// and written through once, the first paint is only the copy of the frozen screen, not
+// the making of that memory and a page fault for each of its pages.
+void prepareBackingStore(QWidget *window)
+{
+    QBackingStore *store = window->backingStore();
+    if (!store || window->size().isEmpty())
+        return;
+    const QRect all(QPoint(), window->size());
+    store->resize(all.size());
+    store->beginPaint(all);
+    if (QPaintDevice *device = store->paintDevice()) {
+        QPainter painter(device);
+        painter.fillRect(all, Qt::black);
+    }
+    store->endPaint();
+}
 
 } // namespace
 
@@ -174,8 +196,12 @@ Form3 *Form3::prepare(panel::Form1 *form1)
         return nullptr;
     auto *form3 = new Form3(form1, layout);
     // The windows themselves, made on the window system.
-    for (int i = 0; i < form3->m_views.size(); ++i)
-        form3->windowOf(i)->winId();
+    for (int i = 0; i < form3->m_views.size(); ++i) {
+        QWidget *window = form3->windowOf(i);
+        window->winId();
+        if (!platform::windowsCanBePlaced())
+            prepareBackingStore(window);
+    }
     return form3;
 }
 
@@ -303,12 +329,14 @@ Form3 *Form3::open(panel::Form1 *form1, platform::ScreenAccess &access)
         access.frozenScreens([&] { prepared.reset(prepare(form1)); });
     if (!screens || (form1 && main.gone()))
         return nullptr;
+    qCDebug(platform::shotTiming, "%.1f screens taken", platform::msSinceHide());
     Form3 *form3 = prepared && prepared->takeScreens(*screens) ? prepared.release() : nullptr;
     prepared.reset();
     if (!form3)
         form3 = new Form3(form1, std::move(*screens));
     form3->setAttribute(Qt::WA_DeleteOnClose);
     form3->Show();
+    qCDebug(platform::shotTiming, "%.1f overlay shown", platform::msSinceHide());
     return form3;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/pendingframe.h"
 #include "platform/waylandsession.h"
 #include "screen/screenaccess.h"
+#include "screen/shottiming.h"
 #include "tools/loupe.h"
 #include "tools/loupewindow.h"
 #include "tools/pixelmapping.h"
@@ -201,6 +202,7 @@ void FrozenScreen::paintEvent(QPaintEvent *event)
     }
     if (m_loupeInView && m_loupe && event->region().intersects(*m_loupe))
         Loupe::paint(painter, *m_loupe, m_screen.image, m_loupePixel, m_caption);
+    qCDebug(platform::shotTiming, "%.1f frozen screen painted", platform::msSinceHide());
 }
 
 void FrozenScreen::keyPressEvent(QKeyEvent *event)

@@ -13,6 +13,7 @@
 #include "screen/portal/portalrequest.h"
 #include "screen/portal/portalscreen.h"
 #include "screen/screenaccess.h"
+#include "screen/shottiming.h"
 #include "support/portalscreenshot.h"
 #include "tools/form3.h"
 #include "tools/frozenscreen.h"
@@ -153,10 +154,14 @@ int main(int argc, char **argv)
         // has done so once it answers.
         roundTrip();
         const double mapped = msSince(t);
+        qCDebug(platform::shotTiming, "%.1f overlay mapped, %.1f after the click",
+                platform::msSinceHide(), mapped);
         while (!spy.painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         flushToWindowSystem();
         const double painted = msSince(t);
+        qCDebug(platform::shotTiming, "%.1f first paint on screen, %.1f after the click",
+                platform::msSinceHide(), painted);
 
         tools::Form3 *form3 = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {

@@ -1,5 +1,7 @@
 #include "screen/portal/portalrequest.h"
 
+#include "screen/shottiming.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -119,6 +121,7 @@ PortalRequest::~PortalRequest()
 
 void PortalRequest::Response(uint response, const QVariantMap &results, const QDBusMessage &message)
 {
+    qCDebug(shotTiming, "%.1f portal answered", msSinceHide());
     const Answer answer{response, results};
     if (message.path() == m_handle)
         take(answer);
@@ -241,9 +244,11 @@ PortalRequest::call(const QString &interface, const QString &method, QVariantLis
             r->replied(reply.value().path());
     });
     deadline.start(timeout);
+    qCDebug(shotTiming, "%.1f request sent", msSinceHide());
     // The answer, should it come meanwhile, waits in the event queue for the loop.
     if (whileWaiting)
         whileWaiting();
+    qCDebug(shotTiming, "%.1f made ready meanwhile", msSinceHide());
     bool escaped = false;
     if (!request->m_answer && !request->m_failed) {
         const WaitInput input(loop);

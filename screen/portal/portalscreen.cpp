@@ -4,6 +4,7 @@
 #include "screen/pngdecoder.h"
 #include "screen/portal/portalfile.h"
 #include "screen/portal/portalrequest.h"
+#include "screen/shottiming.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -46,7 +47,7 @@ qint64 longestPngOf(QSize size)
 // JPEG's reader fills what it cannot read in grey), and a file the decoder reports
 // damaged gives no image.
 std::optional<QImage> readImage(const PortalFile &file, const DesktopLayout &layout,
-                                const std::function<QImage *(QSize)> &into)
+                                const std::function<QImage *(QSize)> &into, PngRowMemory *rows)
 {
     const std::optional<QSize> size = screenshotPngSize(file.head(PngHeadLength));
     if (!size || !fits(layout, *size) || file.size() > longestPngOf(*size))
@@ -54,7 +55,12 @@ std::optional<QImage> readImage(const PortalFile &file, const DesktopLayout &lay
     const std::optional<QByteArray> bytes = file.readAll(longestPngOf(*size));
     if (!bytes)
         return std::nullopt;
-    return decodeScreenshotPng(*bytes, into ? into(*size) : nullptr);
+    qCDebug(shotTiming, "%.1f file read (%lld bytes)", msSinceHide(), qlonglong(bytes->size()));
+    QImage *target = into ? into(*size) : nullptr;
+    qCDebug(shotTiming, "%.1f memory for the image", msSinceHide());
+    std::optional<QImage> image = decodeScreenshotPng(*bytes, target, rows);
+    qCDebug(shotTiming, "%.1f decoded", msSinceHide());
+    return image;
 }
 
 } // namespace
@@ -93,14 +99,15 @@ QString screenshotRefusalText()
 
 std::optional<QImage> readPortalScreenshot(const QString &uri, const DesktopLayout &layout,
                                            const PortalShotRequest &request,
-                                           const std::function<QImage *(QSize)> &into)
+                                           const std::function<QImage *(QSize)> &into,
+                                           PngRowMemory *rows)
 {
     const std::optional<PortalFile> file = PortalFile::open(uri, request);
     if (!file)
         return std::nullopt;
     std::optional<QImage> image;
     try {
-        image = readImage(*file, layout, into);
+        image = readImage(*file, layout, into, rows);
     } catch (const std::bad_alloc &) {
         // Memory for an image of a size the layout allows: the user is told, as for
         // any shot that cannot be read.
@@ -151,9 +158,16 @@ std::optional<ScreenShot> captureScreensByPortal(const std::function<void()> &wh
         [failure](const DesktopLayout &layout, const std::function<void()> &waiting,
                   const std::function<QImage *(QSize)> &into) -> std::optional<QImage> {
             const PortalShotRequest request = PortalShotRequest::now();
+            // Made while the portal takes the shot, as the memory for its pixels is.
+            PngRowMemory rows;
+            const auto prepare = [&rows, &waiting] {
+                rows = PngRowMemory(likelyDesktopImageSize());
+                if (waiting)
+                    waiting();
+            };
             const std::optional<QString> uri =
-                portalScreenshotUri(layout, request, PortalScreenshotTimeout, waiting, failure);
-            return uri ? readPortalScreenshot(*uri, layout, request, into) : std::nullopt;
+                portalScreenshotUri(layout, request, PortalScreenshotTimeout, prepare, failure);
+            return uri ? readPortalScreenshot(*uri, layout, request, into, &rows) : std::nullopt;
         },
         whileWaiting);
 }

@@ -2,6 +2,7 @@
 
 #include "screen/capturedscreen.h"
 #include "screen/desktopshot.h"
+#include "screen/pngdecoder.h"
 #include "screen/portal/portalfile.h"
 
 #include <QImage>
@@ -60,10 +61,12 @@ std::optional<QString> portalScreenshotUri(const DesktopLayout &layout,
 // (see decodeScreenshotPng()), whose declared size is checked before anything is
 // allocated for its pixels. The file is deleted once it was read as such an image, since
 // it was made for this request only; any other file is left as it is. `into` gives
-// memory to decode into for the declared size, or nothing.
+// memory to decode into for the declared size, or nothing; `rows`, where given, is the
+// memory the PNG's rows are inflated into.
 std::optional<QImage> readPortalScreenshot(const QString &uri, const DesktopLayout &layout,
                                            const PortalShotRequest &request,
-                                           const std::function<QImage *(QSize)> &into = {});
+                                           const std::function<QImage *(QSize)> &into = {},
+                                           PngRowMemory *rows = nullptr);
 
 // Every screen, cut from the portal's image of the desktop. The screens' native origins
 // are their places in that image; on Xwayland the X server keeps a copy of it.

@@ -5,32 +5,16 @@
 #include "screen/portal/portalcolourpick.h"
 #include "screen/portal/portalfile.h"
 #include "screen/portal/portalscreen.h"
+#include "screen/shottiming.h"
 #include "screen/x11/x11hidewatch.h"
 #include "screen/x11/x11screen.h"
 
-#include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QWidget>
 #include <utility>
 
 namespace platform {
 
 namespace {
-
-// QT_LOGGING_RULES=pigmora.dropper.timing.debug=true prints when each step of a shot ends,
-// in milliseconds from the start of the hide.
-Q_LOGGING_CATEGORY(timing, "pigmora.dropper.timing", QtWarningMsg)
-
-QElapsedTimer &sinceHide()
-{
-    static QElapsedTimer timer;
-    return timer;
-}
-
-double msSinceHide()
-{
-    return sinceHide().isValid() ? double(sinceHide().nsecsElapsed()) / 1e6 : -1;
-}
 
 // A compositor that draws no frame in this time (its output is off) takes the shot as it
 // stands.
@@ -47,6 +31,12 @@ bool portalShootsNextFrame()
 // of the letting go, and the shot after it still showed the window (3 of 17 clicks); after
 // the second, begun once the first was drawn, none did (0 of 51).
 constexpr int FramesAfterWithdrawn = 2;
+// On Qt's Wayland platform under GNOME, the frames drawn after the hide before the shot:
+// after one, the shell's shot still showed the window (and its name in the top bar) in 4
+// of 11 clicks and 4 of 9, taken 12 to 36 ms after the hide alike; after two, in none of
+// 22. A shot asked 25 ms after the first frame showed it in none of 11 either: the window
+// leaves the shell's scene a frame later than the frame that tells of its hide.
+constexpr int FramesAfterHide = 2;
 
 // Shots taken again, at most, while the one taken shows the window the dropper hid.
 constexpr int ShotsWhileTheWindowShows = 3;
@@ -72,7 +62,7 @@ ScreenAccess::Capabilities PortalScreenAccess::capabilities() const
 
 void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<void()> &hide)
 {
-    sinceHide().start();
+    startShotTiming();
     const std::uintptr_t x11Window = m_painter ? window->internalWinId() : 0;
     // How the window looks, and where it lies where the X server tells that, to tell it in a shot
     // that still shows it.
@@ -84,19 +74,19 @@ void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<voi
         m_hidden = HiddenWindow{window->grab().toImage().convertToFormat(QImage::Format_RGB32),
                                 std::nullopt};
     }
-    qCDebug(timing, "%.1f window's pixels read", msSinceHide());
+    qCDebug(shotTiming, "%.1f window's pixels read", msSinceHide());
     // Made before the hide, so that its first frame, which may have been begun before the
     // window manager let the window go, is over by then.
     std::optional<x11::FrameWitness> witness;
     if (x11Window && !portalShootsNextFrame())
         witness.emplace();
     hide();
-    qCDebug(timing, "%.1f hidden", msSinceHide());
+    qCDebug(shotTiming, "%.1f hidden", msSinceHide());
     // A compositor may still shoot a window it was just told to hide: GNOME's shell paints
     // its scene for the shot as it stands, and takes a hidden window out of it only as it
     // draws its next frame (it did, in most shots taken at once, and on Xwayland in a
     // third of those taken once it had let the window go). On Qt's Wayland
-    // platform the shot waits for a frame drawn after the hide, except where the portal
+    // platform the shot waits for two frames drawn after the hide, except where the portal
     // itself copies the next frame the compositor draws (the wlr portal's screencopy):
     // there the hide, sent before the request, is in that frame, and a window of the
     // witness's own would only cost a frame, or more (sway holds its last frame until a
@@ -106,14 +96,15 @@ void PortalScreenAccess::hideFromScreen(QWidget *window, const std::function<voi
     bool waited = true;
     if (m_painter) {
         waited = x11::waitUntilWithdrawn(x11Window, FrameWaitBound);
-        qCDebug(timing, "%.1f withdrawn", msSinceHide());
+        qCDebug(shotTiming, "%.1f withdrawn", msSinceHide());
         // A bound of its own: a window manager that tells of no frame in it is not asked
         // again.
         if (waited && witness)
             waited = witness->waitForFrames(FramesAfterWithdrawn, FrameWaitBound);
     } else if (!portalShootsNextFrame())
-        waited = waitForCompositorFrames(1, FrameWaitBound);
-    qCDebug(timing, "%.1f hide waited for (%s)", msSinceHide(), waited ? "seen" : "bound reached");
+        waited = waitForCompositorFrames(FramesAfterHide, FrameWaitBound);
+    qCDebug(shotTiming, "%.1f hide waited for (%s)", msSinceHide(),
+            waited ? "seen" : "bound reached");
 }
 
 std::optional<ScreenShot>
@@ -122,17 +113,17 @@ PortalScreenAccess::frozenScreens(const std::function<void()> &whileWaiting)
     std::optional<HiddenWindow> hidden = std::exchange(m_hidden, std::nullopt);
     PortalShotFailure failure = PortalShotFailure::Failed;
     std::optional<ScreenShot> shot = captureScreensByPortal(whileWaiting, &failure);
-    qCDebug(timing, "%.1f shot read", msSinceHide());
+    qCDebug(shotTiming, "%.1f shot read", msSinceHide());
     // A compositor that had not drawn a frame without the window yet by the time it shot
     // (GNOME's, under load) shows it still: the next shot, a round trip later, follows a
     // frame drawn meanwhile.
     for (int again = 0;
          again < ShotsWhileTheWindowShows && shot && hidden && hidden->showsIn(*shot); ++again) {
-        qCDebug(timing, "%.1f the shot shows the window: shot again", msSinceHide());
+        qCDebug(shotTiming, "%.1f the shot shows the window: shot again", msSinceHide());
         shot = captureScreensByPortal({}, &failure);
-        qCDebug(timing, "%.1f shot read", msSinceHide());
+        qCDebug(shotTiming, "%.1f shot read", msSinceHide());
     }
-    qCDebug(timing, "%.1f shot taken", msSinceHide());
+    qCDebug(shotTiming, "%.1f shot taken", msSinceHide());
     if (!shot) {
         m_failure = failure == PortalShotFailure::Cancelled ? Failure::Cancelled
                     : failure == PortalShotFailure::Refused ? Failure::Refused

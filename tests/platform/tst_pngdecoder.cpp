@@ -104,7 +104,20 @@ void TestPngDecoder::decodesAsQtReads()
     const std::optional<QImage> decoded = platform::decodeScreenshotPng(bytes);
     QVERIFY(decoded);
     QCOMPARE(decoded->format(), QImage::Format_RGB32);
-    QCOMPARE(*decoded, readByQt(bytes));
+    const QImage byQt = readByQt(bytes);
+    QCOMPARE(*decoded, byQt);
+
+    // Inflated into memory made ahead: of the image's size, of one too small for it (the
+    // decode makes its own), and of a larger one that an image of other pixels went
+    // through first.
+    platform::PngRowMemory exact(size);
+    QVERIFY(platform::decodeScreenshotPng(bytes, nullptr, &exact) == byQt);
+    platform::PngRowMemory small(QSize(size.width(), std::max(1, size.height() / 2)));
+    QVERIFY(platform::decodeScreenshotPng(bytes, nullptr, &small) == byQt);
+    platform::PngRowMemory used(size + QSize(3, 5));
+    QVERIFY(platform::decodeScreenshotPng(png(pattern(size + QSize(3, 5), format, 12), quality),
+                                          nullptr, &used));
+    QVERIFY(platform::decodeScreenshotPng(bytes, nullptr, &used) == byQt);
 }
 
 void TestPngDecoder::refusesDamagedFiles_data()
