@@ -1,5 +1,7 @@
 #include "screen/compositorframes.h"
 
+#include "platform/pendingframe.h"
+
 #include <QEvent>
 #include <QEventLoop>
 #include <QPainter>
@@ -74,6 +76,10 @@ bool waitForCompositorFrames(int frames, std::chrono::milliseconds bound)
     deadline.start(bound);
     witness.show();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Qt's Wayland thread may still hold the witness's frame lock as it hands on the last
+    // frame: the window goes once it is done with it. (By its destruction the window is
+    // hidden, and the guard of every window's destruction no longer waits.)
+    waitForPendingFrame(&witness);
     return witness.frames >= frames;
 }
 
