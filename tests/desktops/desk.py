@@ -358,12 +358,28 @@ def hide_overview(args):
     return 1
 
 
+def lock_holder(lock):
+    """Who holds an X display's lock: the process named in it, with its runtime directory."""
+    try:
+        pid = int(open(lock).read().strip() or "0")
+        argv = open("/proc/%d/cmdline" % pid, "rb").read().replace(b"\0", b" ").decode(errors="replace")
+        env = open("/proc/%d/environ" % pid, "rb").read().split(b"\0")
+        run = [e.decode(errors="replace") for e in env if e.startswith(b"XDG_RUNTIME_DIR=")]
+        return "process %d (%s; %s)" % (pid, argv.strip(), " ".join(run))
+    except (OSError, ValueError) as e:
+        return "no process that can be told (%s)" % e
+
+
 def kwin(args):
     """Listens on X display N (socket file and abstract socket, as Xwayland would), makes
     the X authority file and execs KWin with those sockets: KWin itself would take the first
     free number from :0."""
     n, auth, prog = int(args[0]), args[1], args[2:]
-    fd = os.open("/tmp/.X%d-lock" % n, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+    lock = "/tmp/.X%d-lock" % n
+    try:
+        fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+    except FileExistsError:
+        sys.exit("kwin: :%d, claimed for this session, is locked by %s" % (n, lock_holder(lock)))
     os.write(fd, b"%10d\n" % os.getpid())
     os.close(fd)
     path = "/tmp/.X11-unix/X%d" % n

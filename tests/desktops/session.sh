@@ -101,7 +101,7 @@ clear_stale() {
       fi
     fi
     if [ -e "/tmp/.X$n-lock" ] && [ "$(stat -c %u "/tmp/.X$n-lock")" = "$uid" ]; then
-      pid=$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null || true)
+      pid=$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock" || true)
       # A lock is made empty and then given its server's id: an empty one is stale only
       # once it has stayed empty for a while.
       if { [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; } ||
@@ -251,7 +251,7 @@ members() {
 }
 
 stop() {
-  local sid left i n f uid
+  local sid left i n f uid pid
   uid=$(id -u "$user")
   sid=$(cat "$B/session.pid" "$B/run/session.pid" 2>/dev/null | head -1 || true)
   [ -z "$sid" ] || kill -TERM "$sid" 2>/dev/null || true
@@ -270,8 +270,15 @@ stop() {
     deadline=$(($(date +%s) + 5))
     while [ -n "$(members "$sid")" ] && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.1; done
   fi
-  # KWin leaves the X sockets it was handed, mutter its locks if it was killed.
+  # KWin leaves the X sockets it was handed, mutter its locks if it was killed. A lock whose
+  # server still runs is another session's (one that took the number in spite of this
+  # one's claim, or after it was given back): its files and its claim stay.
   for n in $(cat "$B/displays" 2>/dev/null); do
+    pid=$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock" || true)
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      echo "session.sh: :$n is held by process $pid of another session; left to it" >&2
+      continue
+    fi
     for f in "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"; do
       [ ! -e "$f" ] || [ "$(stat -c %u "$f")" != "$uid" ] || rm -f "$f"
     done
