@@ -251,7 +251,7 @@ members() {
 }
 
 stop() {
-  local sid left i n f uid pid
+  local sid left i n f uid pid owner
   uid=$(id -u "$user")
   sid=$(cat "$B/session.pid" "$B/run/session.pid" 2>/dev/null | head -1 || true)
   [ -z "$sid" ] || kill -TERM "$sid" 2>/dev/null || true
@@ -274,6 +274,10 @@ stop() {
   # server still runs is another session's (one that took the number in spite of this
   # one's claim, or after it was given back): its files and its claim stay.
   for n in $(cat "$B/displays" 2>/dev/null); do
+    # This session's leader went first: a session starting meanwhile may have taken its
+    # claim for a dead session's and claimed the number itself. Then it is that one's.
+    owner=$(cat "$claims/$n" 2>/dev/null || true)
+    [ -z "$owner" ] || [ "$owner" = "$sid" ] || [ "$owner" = $$ ] || continue
     pid=$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock" || true)
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
       echo "session.sh: :$n is held by process $pid of another session; left to it" >&2
